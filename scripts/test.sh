@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+BUILD_DIR=${BUILD_DIR:-build}
+export QT_QPA_PLATFORM=offscreen LC_ALL=C
+# A private settings folder so that tests never touch the user's settings.
+export VARDUM_CONFIG_DIR=${VARDUM_CONFIG_DIR:-$(mktemp -d)}
+export VARDUM_DATA_DIR=${VARDUM_DATA_DIR:-$(mktemp -d)}
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
+if [ -x scripts/test-server.sh ]; then
+  bash scripts/test-server.sh || status=$?
+fi
+exit $status
