@@ -96,7 +96,7 @@ class Connection {
   // Detaches; when that fails (for example transactions still active or the
   // server gone) the handle is dropped anyway. Never throws.
   void close() noexcept;
-  bool isOpen() const { return handle_ != 0; }
+  bool isOpen() const { return open_.load(); }
   // Asks the server something small; false when the attachment is gone.
   bool ping();
 
@@ -105,6 +105,9 @@ class Connection {
   isc_db_handle* handle() { return &handle_; }
   // Transactions of this attachment that are active now (all threads).
   int activeTransactions() const { return activeTx_.load(); }
+  // Grows with every open; prepared statements of an older attachment
+  // prepare again.
+  unsigned generation() const { return generation_.load(); }
 
   // Used by an attachment made by CREATE DATABASE (script_runner).
   void adopt(isc_db_handle handle, const ConnectionParams& params);
@@ -114,6 +117,8 @@ class Connection {
   isc_db_handle handle_ = 0;
   ConnectionParams params_;
   std::atomic<int> activeTx_{0};
+  std::atomic<bool> open_{false};
+  std::atomic<unsigned> generation_{0};
 };
 
 // Shows a message to the operator (the common message dialog with only the
@@ -222,8 +227,9 @@ class TDM1 {
   // Connection test of the error handler.
   bool testConnection();
   // Shows `message` (kMsgDisconnected or kMsgNetworkFailure), requests
-  // termination and ends the process with kExitConnectionLost.
-  [[noreturn]] void haltWithMessage(const std::string& message);
+  // termination and ends the process with kExitConnectionLost (through
+  // hooks().exitProcess, which only returns in tests).
+  void haltWithMessage(const std::string& message);
   // The application error handler's rule for one error: classifies it and
   // halts for a lost connection; returns true when the caller must show the
   // error the ordinary way.
@@ -243,7 +249,7 @@ class TDM1 {
   std::string stationId_;
   std::string guid_;
   std::atomic<std::uint64_t> lastConnect_{0};
-  bool renewing_ = false;
+  std::atomic<bool> renewing_{false};
   std::mutex timeMutex_;
   bool timeCached_ = false;
   QDateTime cachedTime_;

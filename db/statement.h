@@ -49,7 +49,7 @@ class Statement {
 
   // Prepares when not prepared yet (execute() does it too).
   void prepare();
-  bool prepared() const { return stmt_ != 0; }
+  bool prepared() const;
 
   // Parameters by name (case-insensitive). setParam before prepare is allowed.
   // An unknown name throws DbError.
@@ -94,6 +94,7 @@ class Statement {
   ParsedSql parsed_;
   std::vector<std::optional<Value>> values_;  // per distinct name
   isc_stmt_handle stmt_ = 0;
+  unsigned generation_ = 0;  // of the attachment the statement was prepared on
   int stmtType_ = 0;
   bool cursorOpen_ = false;
   bool eof_ = true;
