@@ -85,6 +85,8 @@ struct FiscalKeyCase {
   const char* newName;
 };
 
+void PrintTo(const FiscalKeyCase& c, std::ostream* os) { *os << c.oldName; }
+
 class FiscalKeyMigrationTest : public StationConfigTest,
                                public ::testing::WithParamInterface<FiscalKeyCase> {};
 
