@@ -360,7 +360,9 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
         pep_czytaj_elementy(pole(2), elementy);
         const std::string rodzaj = elementy.contains("DF5A") ? *elementy.value("DF5A") : std::string();
         const std::string df5b = elementy.contains("DF5B") ? *elementy.value("DF5B") : std::string();
-        if (rodzaj == "0") {
+        // The kind is compared as a number: a one-byte value travels as "00".
+        const auto rodzaj_nr = dziesietna(rodzaj);
+        if (rodzaj_nr == 0) {
           pokaz_status("zrealizować płatność w walucie obcej?");
           auto odpowiedz = [this, rodzaj, df5b](const char* d) {
             pep_wyslij(std::string("UP00171") + FS + FS + pep_element("DF5A", rodzaj) +
@@ -372,7 +374,7 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
           takOnClick = [odpowiedz] { odpowiedz("02"); };
           if (nie != nullptr) nie->setVisible(true);
           if (tak != nullptr) tak->setVisible(true);
-        } else if (rodzaj == "1") {
+        } else if (rodzaj_nr == 1) {
           pokaz_status("oferta transakcji częściowej autoryzacji");
         } else {
           pokaz_status("dialog " + rodzaj);

@@ -3,6 +3,7 @@
 #include "terminals/ramki.h"
 #include "terminals/szyfr.h"
 #include "util/dane_dodatkowe.h"
+#include "util/text_codec.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -290,7 +291,7 @@ void Symulator::sesjaPolcard(int fd) {
       wynik("0000", kwota / 2);
       break;
     case Scenariusz::Pytanie: {
-      wyslij("|2820010|017|Podpis klienta OK?|0|1|030|");
+      wyslij("|2820010|018|Podpis klienta OK?|0|1|030|");
       const auto odp = czytaj(30000);
       if (!odp) return;
       wyslij("|2820110|");
@@ -364,8 +365,9 @@ void Symulator::sesjaPaytel(int fd) {
         *b = *jawny;
         opis = "<- [AES] ";
       }
-      zapisz(opis + czytelnie(*b));
-      auto f = podziel(tekst(*b), FS);
+      const std::string t = util::toUtf8(tekst(*b), util::CodePage::Iso8859_2);
+      zapisz(opis + czytelnie(bajty(t)));
+      auto f = podziel(t, FS);
       if (f.size() < 3 || !f.back().empty()) blad("wiadomość nie kończy się FS");
       if (f.size() < 2) continue;
       const std::string& kod = f[1];
@@ -390,7 +392,7 @@ void Symulator::sesjaPaytel(int fd) {
     std::string t = nr + FS + kod + FS;
     for (const auto& x : pola) t += x + FS;
     zapisz(std::string(szyfruj && !klucz.isEmpty() ? "-> [AES] " : "-> ") + czytelnie(bajty(t)));
-    QByteArray b = bajty(t);
+    QByteArray b = bajty(util::fromUtf8Lossy(t, util::CodePage::Iso8859_2));
     if (szyfruj && !klucz.isEmpty()) b = paytel_zaszyfruj(klucz, b);
     const QByteArray ramka = ramka_stx(b);
     for (int proba = 0; proba < 3; ++proba) {
