@@ -1,5 +1,8 @@
 // The driver classes by RodzajDrukarki. A new driver is added here.
+#include "fiscal/elzab_esc_driver.h"
+#include "fiscal/elzab_stx_driver.h"
 #include "fiscal/fiscal_printer.h"
+#include "fiscal/novitus_driver.h"
 #include "fiscal/posnet_driver.h"
 #include "fiscal/posnet_thermal_driver.h"
 
@@ -13,12 +16,12 @@ std::unique_ptr<TDrukarkaFiskalna> UtworzSterownik(int rodzajDrukarki) {
       d->online = rodzajDrukarki == 5;
       return d;
     }
-    case 1:  // Elzab ESC
-    case 4:  // Elzab STX
-    case 6:  // Novitus
-      // Their protocols differ: never send Thermal frames to these printers.
-      PokazKomunikat(teksty::kFunkcjaNiedostepna);
-      return nullptr;
+    case 1:
+      return std::make_unique<TDrukarkaFiskalnaElzabESC>();
+    case 4:
+      return std::make_unique<TDrukarkaFiskalnaElzabSTX>();
+    case 6:
+      return std::make_unique<TDrukarkaFiskalnaNovitus>();
     default:
       return std::make_unique<TDrukarkaFiskalnaPosnetT>();
   }
