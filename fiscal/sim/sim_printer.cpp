@@ -11,6 +11,7 @@ QByteArray SimProtokol::przyjmij(const QByteArray& bajty) {
     if (rozlacz) break;
     odp += bajt(b);
   }
+  if (!rozlacz) odp += pauza();
   return odp;
 }
 
@@ -61,9 +62,12 @@ QByteArray SimProtokol::zUsterka(const QByteArray& payload, QByteArray odpowiedz
   }
 }
 
-std::unique_ptr<SimProtokol> utworzProtokol(const QString& nazwa) {
+std::unique_ptr<SimProtokol> utworzProtokol(const QString& nazwa, const QString& model) {
   if (nazwa == QLatin1String("posnet")) return utworzPosnet();
   if (nazwa == QLatin1String("thermal")) return utworzThermal();
+  if (nazwa == QLatin1String("elzab-esc")) return utworzElzabEsc();
+  if (nazwa == QLatin1String("elzab-stx")) return utworzElzabStx();
+  if (nazwa == QLatin1String("novitus")) return utworzNovitus(model);
   return nullptr;
 }
 

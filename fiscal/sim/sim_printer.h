@@ -69,6 +69,8 @@ class SimProtokol {
 
  protected:
   virtual QByteArray bajt(char b) = 0;
+  // Called after each chunk of received bytes: the station stopped sending.
+  virtual QByteArray pauza() { return QByteArray(); }
   // The command name of a payload (for matching faults).
   virtual QByteArray nazwaRozkazu(const QByteArray& payload) const = 0;
   virtual QByteArray odpowiedzBledu(const QByteArray& payload, int kod) const = 0;
@@ -85,8 +87,13 @@ class SimProtokol {
 
 std::unique_ptr<SimProtokol> utworzPosnet();
 std::unique_ptr<SimProtokol> utworzThermal();
-// "posnet" or "thermal"; nothing for an unknown name.
-std::unique_ptr<SimProtokol> utworzProtokol(const QString& nazwa);
+std::unique_ptr<SimProtokol> utworzElzabEsc();
+std::unique_ptr<SimProtokol> utworzElzabStx();
+// `model` is the identification the printer answers (empty: a default).
+std::unique_ptr<SimProtokol> utworzNovitus(const QString& model = QString());
+// "posnet", "thermal", "elzab-esc", "elzab-stx" or "novitus" (with its
+// `model`); nothing for an unknown name.
+std::unique_ptr<SimProtokol> utworzProtokol(const QString& nazwa, const QString& model = QString());
 
 // The TCP side: one client at a time on 127.0.0.1.
 class SimDrukarka : public QObject {
