@@ -123,7 +123,7 @@ bool TDrukarkaFiskalnaPosnetT::DrukujParagon(const std::vector<TPozycjaParagonu>
                      flaga(inne) + ';' + flaga(n.kaucje_zwrot) + ';' + flaga(n.kaucje_pobranie) + ";0$x001\r";
       z += "#vardum:" + NumerStopki(n.nr) + "\r\r\r\r\r";
       z += '\r';
-      z += n.karnet > 0 ? pole(QStringLiteral("/ KARTA PRZEDPŁ.\r")) : QByteArray("\r");
+      z += n.karnet > 0 ? pole(QStringLiteral("/ KARTA PRZEDPŁ.")) + '\r' : QByteArray("\r");
       z += n.pl_inna > 0 ? QByteArray("/ INNA\r") : n.przelew > 0 ? QByteArray("/ PRZELEW\r") : QByteArray("\r");
       z += kwota(n.total) + "/0/";
       for (std::int64_t k : {std::int64_t{n.gotowka}, std::int64_t{n.karta}, std::int64_t{n.karnet}, inne,
