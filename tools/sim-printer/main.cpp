@@ -1,7 +1,11 @@
 // vardum-jxt-sim-printer: a virtual fiscal printer on 127.0.0.1 for training
 // and tests without hardware.
 //
-//   vardum-jxt-sim-printer --protocol posnet|thermal [--port N]
+//   vardum-jxt-sim-printer --protocol posnet|thermal|elzab-esc|elzab-stx|novitus
+//                          [--model IDENTIFICATION] [--port N]
+//
+// --model is the identification a Novitus printer answers (for example
+// "NOVITUS DEON E/1.02"); it decides how the printer treats advances.
 //
 // Port 0 (the default) picks a free port and prints it. Printed receipts are
 // shown as text on standard output. Faults are injected by typing a line on
@@ -54,14 +58,18 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Virtual fiscal printer on 127.0.0.1"));
   parser.addHelpOption();
-  parser.addOption({QStringLiteral("protocol"), QStringLiteral("posnet or thermal"), QStringLiteral("name")});
+  parser.addOption({QStringLiteral("protocol"), QStringLiteral("posnet, thermal, elzab-esc, elzab-stx or novitus"),
+                    QStringLiteral("name")});
+  parser.addOption({QStringLiteral("model"), QStringLiteral("identification of a Novitus printer"),
+                    QStringLiteral("text")});
   parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port (0: a free one)"), QStringLiteral("N"),
                     QStringLiteral("0")});
   parser.process(app);
 
-  auto protokol = vardum::fiscal::sim::utworzProtokol(parser.value(QStringLiteral("protocol")));
+  auto protokol = vardum::fiscal::sim::utworzProtokol(parser.value(QStringLiteral("protocol")),
+                                                      parser.value(QStringLiteral("model")));
   if (!protokol) {
-    std::fprintf(stderr, "vardum-jxt-sim-printer: --protocol posnet|thermal is required\n");
+    std::fprintf(stderr, "vardum-jxt-sim-printer: --protocol NAME is required\n");
     return 2;
   }
   protokol->dziennik = [](const QString& tekst) {
