@@ -161,7 +161,9 @@ TEST(ElzabEscUsterki, FaultsGiveTheMessageAndTheCancelRule) {
     const bool anulowanie = st.t->zapisy.size() > 1 && st.t->zapisy.back() == QByteArray("\x1b#");
     EXPECT_EQ(anulowanie, c.anulowanie);
     // The virtual printer refuses the end only after printing.
-    if (c.u.rozkaz != "$") EXPECT_TRUE(st.sim->paragony.empty());
+    if (c.u.rozkaz != "$") {
+      EXPECT_TRUE(st.sim->paragony.empty());
+    }
   }
 }
 
