@@ -437,7 +437,8 @@ const Wpis kNovitus[] = {
 
 template <std::size_t N>
 QString szukaj(const Wpis (&tabela)[N], std::int32_t kod) {
-  const auto it = std::find_if(std::begin(tabela), std::end(tabela), [kod](const Wpis& w) { return w.kod == kod; });
+  const auto it =
+      std::find_if(std::begin(tabela), std::end(tabela), [kod](const Wpis& w) { return w.kod == kod; });
   return it == std::end(tabela) ? QString() : QString::fromUtf8(it->tekst);
 }
 

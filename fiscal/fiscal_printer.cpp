@@ -83,7 +83,9 @@ void PokazKomunikat(const QString& text) {
   }
 }
 
-std::string KluczFirmy(const char* prefiks, int firma) { return std::string(prefiks) + std::to_string(firma); }
+std::string KluczFirmy(const char* prefiks, int firma) {
+  return std::string(prefiks) + std::to_string(firma);
+}
 
 // ---------------------------------------------------------------------------
 // TDrukarkaFiskalna
@@ -111,8 +113,8 @@ QString TDrukarkaFiskalna::Wersja() {
   return FWersja;
 }
 
-bool TDrukarkaFiskalna::Potwierdzenie(const std::vector<TPotwierdzenieWiersz>&, const QString&, const QString&,
-                                      const QString&, const QString&) {
+bool TDrukarkaFiskalna::Potwierdzenie(const std::vector<TPotwierdzenieWiersz>&, const QString&,
+                                      const QString&, const QString&, const QString&) {
   komunikat(teksty::kFunkcjaNiedostepna);
   return false;
 }
@@ -247,9 +249,9 @@ int KlasaStawkiVat(const QString& stawka) {
 }
 
 QString StawkaDrukarki(int klasa, int firma) {
-  static const char* const klucze[] = {"StawkaNieZnana_", "StawkaVatMarza_", "StawkaNieObjeta_", "StawkaZwolniona_",
-                                       "StawkaZero_",     "Stawka3_",        "Stawka5_",         "Stawka7_",
-                                       "Stawka8_",        "Stawka22_",       "Stawka23_"};
+  static const char* const klucze[] = {
+      "StawkaNieZnana_", "StawkaVatMarza_", "StawkaNieObjeta_", "StawkaZwolniona_", "StawkaZero_", "Stawka3_",
+      "Stawka5_",        "Stawka7_",        "Stawka8_",         "Stawka22_",        "Stawka23_"};
   if (klasa < 0 || klasa > 10) return QString();
   return czytajTekst(klucze[klasa], firma).trimmed();
 }
@@ -440,8 +442,7 @@ TWynikBudowy ZbudujParagon(IZrodloDokumentow& zrodlo, int firma, QChar rodzaj, i
     n.nip = h->NIP;
   }
 
-  const std::int64_t platnosci =
-      std::int64_t{n.gotowka} + n.karta + n.karnet + n.przelew + n.pl_inna;
+  const std::int64_t platnosci = std::int64_t{n.gotowka} + n.karta + n.karnet + n.przelew + n.pl_inna;
   if (platnosci != std::int64_t{n.total} + n.kaucje_pobranie - n.kaucje_zwrot) {
     komunikat = QStringLiteral("Kwota płatności niezgodna z sumą kwot pozycji.");
     return TWynikBudowy::Blad;
@@ -493,8 +494,10 @@ void OtworzKasetkeStanowiska(int firma, long double kwota) {
 std::vector<std::pair<int, QString>> ListaRodzajowDrukarek() {
   const auto etykieta = [](int pozycja, const QString& tekst, const QString& uwaga) {
     const QString kolor = pozycja < 2 ? QStringLiteral("clGreen") : QStringLiteral("clGray");
-    QString s = QStringLiteral("<p><font color=\"") + kolor + QStringLiteral("\">") + tekst + QStringLiteral("</font>");
-    if (!uwaga.isEmpty()) s += QStringLiteral("<font color=\"clNavy\" size=\"8\">") + uwaga + QStringLiteral("</font>");
+    QString s = QStringLiteral("<p><font color=\"") + kolor + QStringLiteral("\">") + tekst +
+                QStringLiteral("</font>");
+    if (!uwaga.isEmpty())
+      s += QStringLiteral("<font color=\"clNavy\" size=\"8\">") + uwaga + QStringLiteral("</font>");
     return s + QStringLiteral("</p>");
   };
   const QString posnet = QStringLiteral("(protokół POSNET)");

@@ -147,9 +147,9 @@ class IBlokadyDrukarek {
 // a database (no lock, no stored documents).
 struct TSrodowiskoDrukarki {
   std::function<void(const QString&)> komunikat;  // the message dialog
-  std::shared_ptr<IBlokadyDrukarek> blokady;       // null: no database, no lock
-  std::shared_ptr<IZrodloDokumentow> dokumenty;    // null: no database
-  int idOperatora = 0;                             // the logged-in operator
+  std::shared_ptr<IBlokadyDrukarek> blokady;      // null: no database, no lock
+  std::shared_ptr<IZrodloDokumentow> dokumenty;   // null: no database
+  int idOperatora = 0;                            // the logged-in operator
 };
 void UstawSrodowisko(TSrodowiskoDrukarki srodowisko);
 const TSrodowiskoDrukarki& Srodowisko();
@@ -254,8 +254,8 @@ std::vector<std::pair<int, QString>> ListaRodzajowDrukarek();
 bool OdczytajStawkiVat(int firma, TdrukarkaStawkiVAT& stawki);
 
 // Advance settlement modes.
-inline constexpr int kZaliczkiOdejmij = 0;  // all drivers but those below
-inline constexpr int kZaliczkiNovitus = 1;  // Novitus models that settle advances
+inline constexpr int kZaliczkiOdejmij = 0;   // all drivers but those below
+inline constexpr int kZaliczkiNovitus = 1;   // Novitus models that settle advances
 inline constexpr int kZaliczkiDrukarka = 2;  // Posnet online: the printer settles
 void RozliczZaliczki(std::vector<TPozycjaParagonu>& pozycje, int tryb);
 

@@ -33,7 +33,8 @@ QByteArray ilosc(long double value, char separator) {
 
 QByteArray kwota(std::int64_t grosze) {
   const bool minus = grosze < 0;
-  const std::uint64_t a = minus ? static_cast<std::uint64_t>(-(grosze + 1)) + 1 : static_cast<std::uint64_t>(grosze);
+  const std::uint64_t a =
+      minus ? static_cast<std::uint64_t>(-(grosze + 1)) + 1 : static_cast<std::uint64_t>(grosze);
   QByteArray s = QByteArray::number(static_cast<qulonglong>(a / 100)) + '.' +
                  QByteArray::number(static_cast<qulonglong>(a % 100)).rightJustified(2, '0');
   return minus ? '-' + s : s;

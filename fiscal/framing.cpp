@@ -22,7 +22,8 @@ std::uint16_t crc16Xmodem(QByteArrayView data) {
   for (char ch : data) {
     crc ^= static_cast<std::uint16_t>(static_cast<std::uint8_t>(ch)) << 8;
     for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+      crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                           : static_cast<std::uint16_t>(crc << 1);
     }
   }
   return crc;
@@ -33,7 +34,8 @@ std::uint16_t crc16Arc(QByteArrayView data) {
   for (char ch : data) {
     crc ^= static_cast<std::uint8_t>(ch);
     for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+      crc =
+          (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
     }
   }
   return crc;

@@ -16,7 +16,6 @@ using format::pole;
 const QString kPrefiksKolejki = QStringLiteral("Błąd czyszczenia kolejki wydruku:");
 const QString kPrefiksWydruku = QStringLiteral("Błąd wydruku:");
 
-
 QByteArray dataPosnet(const QDate& d) {
   return liczba(d.year()).rightJustified(4, '0') + '-' + liczba(d.month()).rightJustified(2, '0') + '-' +
          liczba(d.day()).rightJustified(2, '0');
@@ -36,7 +35,8 @@ int indeksVat(const TPozycjaParagonu& p) {
 
 }  // namespace
 
-QByteArray TDrukarkaFiskalnaPosnetP::Ramka(const QByteArray& rozkaz, const std::vector<QByteArray>& argumenty) {
+QByteArray TDrukarkaFiskalnaPosnetP::Ramka(const QByteArray& rozkaz,
+                                           const std::vector<QByteArray>& argumenty) {
   QByteArray payload = rozkaz + framing::TAB;
   for (const auto& arg : argumenty) {
     if (!arg.isEmpty()) payload += arg + framing::TAB;
@@ -57,9 +57,10 @@ bool TDrukarkaFiskalnaPosnetP::Rozkaz(const QString& prefiks, const QByteArray& 
   odp.clear();
   const QString naglowek = prefiks + QLatin1Char(' ') + QString::fromLatin1(rozkaz);
   if (!tran || !tran->wyslij(Ramka(rozkaz, argumenty))) {
-    komunikat(naglowek + (tran && tran->poloczony()
-                              ? QStringLiteral(" (błąd wysyłania)")
-                              : QStringLiteral(" (podczas wysyłania nastąpiło zerwanie połączenia z drukarką)")));
+    komunikat(naglowek +
+              (tran && tran->poloczony()
+                   ? QStringLiteral(" (błąd wysyłania)")
+                   : QStringLiteral(" (podczas wysyłania nastąpiło zerwanie połączenia z drukarką)")));
     return false;
   }
   if (!tran->odczytaj(odp)) {
@@ -129,8 +130,9 @@ bool TDrukarkaFiskalnaPosnetP::DrukujParagon(const std::vector<TPozycjaParagonu>
         if (l.rodzaj != R::Zaliczka) continue;
         const QString prefiks = QStringLiteral("Błąd %1 linii zaliczek:").arg(l.nr);
         const int vt = indeksVat(l);
-        if (!Rozkaz(prefiks, "tradvance",
-                    {nazwaZeStawka(l), "vt" + liczba(vt), "pr" + liczba(l.wartosc), "wa" + liczba(sumyVat[vt])}))
+        if (!Rozkaz(
+                prefiks, "tradvance",
+                {nazwaZeStawka(l), "vt" + liczba(vt), "pr" + liczba(l.wartosc), "wa" + liczba(sumyVat[vt])}))
           return false;
         sumyVat[vt] -= l.wartosc;
       }
@@ -175,7 +177,8 @@ bool TDrukarkaFiskalnaPosnetP::DrukujParagon(const std::vector<TPozycjaParagonu>
       if (!Rozkaz(QStringLiteral("Błąd zamknięcia paragonu:"), "trend", koniec)) return false;
 
       if (n.total > 0) {
-        if (!kaucje("trpackprnend", R::KaucjaPobranie) || !kaucje("trpackprnend", R::KaucjaZwrot)) return false;
+        if (!kaucje("trpackprnend", R::KaucjaPobranie) || !kaucje("trpackprnend", R::KaucjaZwrot))
+          return false;
       }
 
       const QString prefiksStopki = QStringLiteral("Błąd zamknięcia paragonu:");
@@ -260,7 +263,9 @@ bool TDrukarkaFiskalnaPosnetP::OdczytStawekVat(TdrukarkaStawkiVAT& stawki) {
   return true;
 }
 
-bool TDrukarkaFiskalnaPosnetP::OtworzKasetke() { return Rozkaz(QStringLiteral("Błąd otwierania szuflady:"), "opendrwr"); }
+bool TDrukarkaFiskalnaPosnetP::OtworzKasetke() {
+  return Rozkaz(QStringLiteral("Błąd otwierania szuflady:"), "opendrwr");
+}
 
 bool TDrukarkaFiskalnaPosnetP::RaportDobowy(const QDate& data) {
   if (!CzyscKolejke()) return false;
@@ -314,7 +319,8 @@ bool TDrukarkaFiskalnaPosnetP::FormBarcode(const QByteArray& kod) {
 bool TDrukarkaFiskalnaPosnetP::FormEnd() { return Rozkaz(kPrefiksWydruku, "formend", {"fn42"}); }
 
 bool TDrukarkaFiskalnaPosnetP::Potwierdzenie(const std::vector<TPotwierdzenieWiersz>& w, const QString& oper,
-                                             const QString& kuracjusz, const QString& pokoj, const QString& bar) {
+                                             const QString& kuracjusz, const QString& pokoj,
+                                             const QString& bar) {
   if (!CzyscKolejke() || !FormStart() || !FormCm0()) return false;
   if (!kuracjusz.isEmpty() && !pokoj.isEmpty()) {
     if (!FormLine(pole(kuracjusz + QStringLiteral("  Pokój: ") + pokoj), 25)) return false;
@@ -348,7 +354,8 @@ bool TDrukarkaFiskalnaPosnetP::PotwierdzenieWZ(const QString& oper, std::int32_t
   if (!FormLine(pole(oper), 23) || !FormCm0()) return false;
   for (const auto& l : wz->linie) {
     if (!FormLine(pole(l.NAZWA, 34), 11)) return false;
-    if (!FormLine(format::ilosc(l.ILOSC, FormatSett.toLatin1()) + ' ' + pole(l.J_M), 27) || !FormCm0()) return false;
+    if (!FormLine(format::ilosc(l.ILOSC, FormatSett.toLatin1()) + ' ' + pole(l.J_M), 27) || !FormCm0())
+      return false;
   }
   return FormLine("ODBIORCY", 56) && FormCm0() && FormCm0() && FormLine(QByteArray(), 55) && FormEnd();
 }
@@ -364,10 +371,12 @@ bool TDrukarkaFiskalnaPosnetP::PotwierdzeniePosilki(const QString& oper, const Q
   return FormEnd();
 }
 
-bool TDrukarkaFiskalnaPosnetP::PotwierdzenieKomercja(const QString&, const QString& pacjent, const QString& zabieg,
-                                                     const QString& data, const QString& godzina) {
+bool TDrukarkaFiskalnaPosnetP::PotwierdzenieKomercja(const QString&, const QString& pacjent,
+                                                     const QString& zabieg, const QString& data,
+                                                     const QString& godzina) {
   return CzyscKolejke() && FormStart() && FormCm0() && FormLine(" wykonania zabiegu", 0) && FormCm0() &&
-         FormLine(": " + pole(QStringLiteral("Zabieg komercyjny")), 16) && FormLine(": " + pole(zabieg, 32), 11) &&
+         FormLine(": " + pole(QStringLiteral("Zabieg komercyjny")), 16) &&
+         FormLine(": " + pole(zabieg, 32), 11) &&
          FormLine(": " + pole(data, 14) + "\n: " + pole(godzina, 8), 9) && FormCm0() &&
          FormLine(": " + pole(pacjent, 32), 25) && FormCm0() && FormCm0() && FormLine(QByteArray(), 55) &&
          FormLine("klienta", 56) && FormCm0() && FormEnd();

@@ -25,10 +25,10 @@ class TDrukarkaFiskalnaPosnetP : public TDrukarkaFiskalna {
   bool RaportZmianowy(QChar zerujacy, const QString& zmiana) override;
   bool OtworzKasetke() override;
   bool SprawdzStatus() override;
-  bool Potwierdzenie(const std::vector<TPotwierdzenieWiersz>& w, const QString& oper, const QString& kuracjusz,
-                     const QString& pokoj, const QString& bar) override;
-  bool PotwierdzeniePosilki(const QString& oper, const QString& posilek, const QString& dieta, const QString& data,
-                            const QString& godzina, const QString& bc) override;
+  bool Potwierdzenie(const std::vector<TPotwierdzenieWiersz>& w, const QString& oper,
+                     const QString& kuracjusz, const QString& pokoj, const QString& bar) override;
+  bool PotwierdzeniePosilki(const QString& oper, const QString& posilek, const QString& dieta,
+                            const QString& data, const QString& godzina, const QString& bc) override;
   bool PotwierdzenieWZ(const QString& oper, std::int32_t id_wz) override;
   bool PotwierdzenieKomercja(const QString& oper, const QString& pacjent, const QString& zabieg,
                              const QString& data, const QString& godzina) override;
@@ -41,7 +41,8 @@ class TDrukarkaFiskalnaPosnetP : public TDrukarkaFiskalna {
   // One command exchange; shows the message of a failure.
   bool Rozkaz(const QString& prefiks, const QByteArray& rozkaz, const std::vector<QByteArray>& argumenty,
               QByteArray& odp);
-  bool Rozkaz(const QString& prefiks, const QByteArray& rozkaz, const std::vector<QByteArray>& argumenty = {});
+  bool Rozkaz(const QString& prefiks, const QByteArray& rozkaz,
+              const std::vector<QByteArray>& argumenty = {});
   bool CzyscKolejke();
   void Anuluj();
 

@@ -22,7 +22,8 @@ QByteArray TDrukarkaFiskalnaPosnetT::DataRaportu(const QDate& d) {
 
 QByteArray TDrukarkaFiskalnaPosnetT::CzasZegara(const QDateTime& czas) {
   const QTime t = czas.time();
-  return DataRaportu(czas.date()) + ';' + liczba(t.hour()) + ';' + liczba(t.minute()) + ';' + liczba(t.second());
+  return DataRaportu(czas.date()) + ';' + liczba(t.hour()) + ';' + liczba(t.minute()) + ';' +
+         liczba(t.second());
 }
 
 QByteArray TDrukarkaFiskalnaPosnetT::NumerStopki(const QString& nr) {
@@ -34,14 +35,14 @@ QByteArray TDrukarkaFiskalnaPosnetT::NumerStopki(const QString& nr) {
 
 QByteArray TDrukarkaFiskalnaPosnetT::LiniaTowaru(int numer, const TPozycjaParagonu& l, int dlugosc) {
   const QByteArray litera = l.Vat.isEmpty() ? QByteArray("A") : pole(l.Vat.left(1));
-  return liczba(numer) + "$l" + pole(l.nazwa, dlugosc) + '[' + pole(l.VatOpis, 4) + "]\r" + format::ilosc(l.ilosc, '.') +
-         '\r' + litera + '/' + kwota(l.cena) + '/' + kwota(l.wartosc) + '/';
+  return liczba(numer) + "$l" + pole(l.nazwa, dlugosc) + '[' + pole(l.VatOpis, 4) + "]\r" +
+         format::ilosc(l.ilosc, '.') + '\r' + litera + '/' + kwota(l.cena) + '/' + kwota(l.wartosc) + '/';
 }
 
 QByteArray TDrukarkaFiskalnaPosnetT::LiniaKaucji(const TPozycjaParagonu& l) {
   const QByteArray kod = l.rodzaj == TPozycjaRodzaj::KaucjaZwrot ? QByteArray("10$l") : QByteArray("6$l");
-  return kod + pole(l.nazwa) + '\r' + format::ilosc(l.ilosc, '.') + "\rP/" + kwota(l.cena) + '/' + kwota(l.wartosc) +
-         '/';
+  return kod + pole(l.nazwa) + '\r' + format::ilosc(l.ilosc, '.') + "\rP/" + kwota(l.cena) + '/' +
+         kwota(l.wartosc) + '/';
 }
 
 bool TDrukarkaFiskalnaPosnetT::Polacz() {
@@ -105,7 +106,8 @@ bool TDrukarkaFiskalnaPosnetT::DrukujParagon(const std::vector<TPozycjaParagonu>
     ok = [&] {
       for (const auto& l : p) {
         if (l.rodzaj != R::Pozycja) continue;
-        if (!Sekwencja(QStringLiteral("Błąd %1 linii paragonu:").arg(l.nr), LiniaTowaru(l.nr, l, 34))) return false;
+        if (!Sekwencja(QStringLiteral("Błąd %1 linii paragonu:").arg(l.nr), LiniaTowaru(l.nr, l, 34)))
+          return false;
       }
       for (R rodzaj : {R::KaucjaPobranie, R::KaucjaZwrot}) {
         for (const auto& l : p) {
@@ -124,7 +126,9 @@ bool TDrukarkaFiskalnaPosnetT::DrukujParagon(const std::vector<TPozycjaParagonu>
       z += "#vardum:" + NumerStopki(n.nr) + "\r\r\r\r\r";
       z += '\r';
       z += n.karnet > 0 ? pole(QStringLiteral("/ KARTA PRZEDPŁ.")) + '\r' : QByteArray("\r");
-      z += n.pl_inna > 0 ? QByteArray("/ INNA\r") : n.przelew > 0 ? QByteArray("/ PRZELEW\r") : QByteArray("\r");
+      z += n.pl_inna > 0   ? QByteArray("/ INNA\r")
+           : n.przelew > 0 ? QByteArray("/ PRZELEW\r")
+                           : QByteArray("\r");
       z += kwota(n.total) + "/0/";
       for (std::int64_t k : {std::int64_t{n.gotowka}, std::int64_t{n.karta}, std::int64_t{n.karnet}, inne,
                              std::int64_t{n.kaucje_pobranie}, std::int64_t{n.kaucje_zwrot}}) {
@@ -156,7 +160,8 @@ bool TDrukarkaFiskalnaPosnetT::SprawdzStatus() {
   }
   QString tekst;
   if (!(status & 0x04)) tekst += QStringLiteral("Drukarka fiskalna w trybie offline!");
-  if (status & 0x02) tekst += QStringLiteral("\r\nBrak papieru lub rozładowany akumulator drukarki fiskalnej!");
+  if (status & 0x02)
+    tekst += QStringLiteral("\r\nBrak papieru lub rozładowany akumulator drukarki fiskalnej!");
   if (status & 0x01) tekst += QStringLiteral("\r\nBłąd mechanizmu/sterownika drukarki fiskalnej!");
   tekst = tekst.trimmed();
   if (tekst.isEmpty()) return true;
@@ -209,7 +214,8 @@ bool TDrukarkaFiskalnaPosnetT::OtworzKasetke() {
   return Sekwencja(QStringLiteral("Błąd otwierania szuflady:"), "1$d");
 }
 
-bool TDrukarkaFiskalnaPosnetT::Raport(const QString& prefiks, const QByteArray& payload, std::uint32_t timeout) {
+bool TDrukarkaFiskalnaPosnetT::Raport(const QString& prefiks, const QByteArray& payload,
+                                      std::uint32_t timeout) {
   if (!tran) return Sekwencja(prefiks, payload);
   tran->setTimeOut(timeout);
   const bool ok = Sekwencja(prefiks, payload);

@@ -33,7 +33,8 @@ TTransmisjaCOM::~TTransmisjaCOM() {
 }
 
 QString TTransmisjaCOM::sciezkaPortu(const QString& port) {
-  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
   const QString name = port.trimmed();
   const auto match = com.match(name);
   if (match.hasMatch()) {

@@ -84,7 +84,8 @@ class Posnet : public SimProtokol {
     if (rozkaz == "!sdev") return ok(rozkaz, menu ? "ds1\t" : "ds0\t");
     if (rozkaz == "!sprn") return ok(rozkaz, pokrywa ? "pr3\t" : brakPapieru ? "pr4\t" : "pr0\t");
     if (rozkaz == "sid") return ok(rozkaz, "nmPOSNET THERMAL XL\tvr1.07\t");
-    if (rozkaz == "vatget") return ok(rozkaz, "va23.00\tvb8.00\tvc5.00\tvd0.00\tve100.00\tvf101.00\tvg101.00\t");
+    if (rozkaz == "vatget")
+      return ok(rozkaz, "va23.00\tvb8.00\tvc5.00\tvd0.00\tve100.00\tvf101.00\tvg101.00\t");
     if (rozkaz == "prncancel") {
       if (paragon_.otwarty || poZakonczeniu_) {
         ++anulowania;
@@ -101,8 +102,8 @@ class Posnet : public SimProtokol {
       loguj(QStringLiteral("[szuflada otwarta]"));
       return ok(rozkaz);
     }
-    if (rozkaz == "dailyrep" || rozkaz == "rtcset" || rozkaz == "periodicrepbydates" || rozkaz == "monthlyrep" ||
-        rozkaz == "shiftrep") {
+    if (rozkaz == "dailyrep" || rozkaz == "rtcset" || rozkaz == "periodicrepbydates" ||
+        rozkaz == "monthlyrep" || rozkaz == "shiftrep") {
       raporty << QString::fromLatin1(payload);
       loguj(QStringLiteral("[raport/zegar] ") + zUrzadzenia(payload));
       return ok(rozkaz);
@@ -148,7 +149,8 @@ class Posnet : public SimProtokol {
       platnosci_ = 0;
       return ok(rozkaz);
     }
-    if (rozkaz == "trftrln" || rozkaz == "trftrend" || rozkaz == "trpackprnend") return poZamknieciu(rozkaz, a);
+    if (rozkaz == "trftrln" || rozkaz == "trftrend" || rozkaz == "trpackprnend")
+      return poZamknieciu(rozkaz, a);
     if (!p.otwarty) return blad(2064);
     if (rozkaz == "trnipset") {
       if (a["ni"].isEmpty() || a["ni"].size() > 15) return blad(2031);
@@ -160,7 +162,8 @@ class Posnet : public SimProtokol {
       static const QRegularExpression nazwa(QStringLiteral("^.+\\[.{0,4}\\]$"));
       if (!nazwa.match(zUrzadzenia(a["na"])).hasMatch() || a["na"].size() > 40) return blad(2104);
       qint64 vt = -1;
-      if (!liczbaCalk(a["vt"], vt) || vt < 0 || vt > 6 || !literaAktywna(static_cast<char>('A' + vt))) return blad(703);
+      if (!liczbaCalk(a["vt"], vt) || vt < 0 || vt > 6 || !literaAktywna(static_cast<char>('A' + vt)))
+        return blad(703);
       const char litera = static_cast<char>('A' + vt);
       qint64 cena = 0;
       if (!liczbaCalk(a["pr"], cena) || cena <= 0) return blad(3);
@@ -182,9 +185,8 @@ class Posnet : public SimProtokol {
       if (!liczbaCalk(a["ty"], ty) || (ty != 0 && ty != 2 && ty != 6 && ty != 8)) return blad(2705);
       if (!liczbaCalk(a["wa"], wa) || wa <= 0) return blad(1962);
       if (a["re"] != "0") return blad(2);
-      static const std::map<qint64, QString> nazwy{{0, QStringLiteral("Gotówka")},
-                                                   {2, QStringLiteral("Karta")},
-                                                   {8, QStringLiteral("Przelew")}};
+      static const std::map<qint64, QString> nazwy{
+          {0, QStringLiteral("Gotówka")}, {2, QStringLiteral("Karta")}, {8, QStringLiteral("Przelew")}};
       const QString forma = ty == 6 ? zUrzadzenia(a["na"]) : nazwy.at(ty);
       platnosciTekst_ << QStringLiteral("  %1: %2").arg(forma, zl(wa));
       platnosci_ += wa;
@@ -207,7 +209,8 @@ class Posnet : public SimProtokol {
       if (om > 0) p.wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(om));
       p.wydruk.linie << platnosciTekst_;
       platnosciTekst_.clear();
-      if (!p.wydruk.nip.isEmpty()) p.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(p.wydruk.nip);
+      if (!p.wydruk.nip.isEmpty())
+        p.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(p.wydruk.nip);
       p.otwarty = false;
       poZakonczeniu_ = true;
       kaucjeKonca_ = to > 0 ? p.kaucjePobrane + p.kaucjeZwrocone : 0;

@@ -44,7 +44,8 @@ void SimProtokol::loguj(const QString& s) {
 }
 
 QByteArray SimProtokol::zUsterka(const QByteArray& payload, QByteArray odpowiedz) {
-  if (!usterka_ || (!usterka_->rozkaz.isEmpty() && nazwaRozkazu(payload) != usterka_->rozkaz)) return odpowiedz;
+  if (!usterka_ || (!usterka_->rozkaz.isEmpty() && nazwaRozkazu(payload) != usterka_->rozkaz))
+    return odpowiedz;
   const Usterka u = *usterka_;
   usterka_.reset();
   switch (u.rodzaj) {

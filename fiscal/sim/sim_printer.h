@@ -25,13 +25,13 @@ namespace vardum::fiscal::sim {
 struct Usterka {
   enum class Rodzaj {
     Brak,
-    KodBledu,        // answer the command with an error code
-    Cisza,           // no answer at all
-    Rozlaczenie,     // close the connection instead of answering
+    KodBledu,          // answer the command with an error code
+    Cisza,             // no answer at all
+    Rozlaczenie,       // close the connection instead of answering
     PolowaOdpowiedzi,  // send half of the answer and stop
-    BrakPapieru,     // persistent status: paper out
-    Pokrywa,         // persistent status: cover open
-    Menu,            // persistent status: printer in its menu
+    BrakPapieru,       // persistent status: paper out
+    Pokrywa,           // persistent status: cover open
+    Menu,              // persistent status: printer in its menu
   };
   Rodzaj rodzaj = Rodzaj::Brak;
   int kod = 0;
@@ -44,7 +44,7 @@ struct Paragon {
   QStringList linie;  // readable text
   qint64 total = 0;   // grosze
   QByteArray nip;
-  QByteArray numer;   // footer number
+  QByteArray numer;  // footer number
 };
 
 // The protocol half: bytes in, answer bytes out.
@@ -60,11 +60,11 @@ class SimProtokol {
   std::vector<QByteArray> payloady;  // each accepted payload (without checksum)
   std::vector<Paragon> paragony;
   QStringList wydrukiNiefiskalne;
-  int anulowania = 0;        // cancels of an open receipt
-  int bledneSumy = 0;        // frames with a wrong checksum
-  int szuflada = 0;          // drawer openings
+  int anulowania = 0;  // cancels of an open receipt
+  int bledneSumy = 0;  // frames with a wrong checksum
+  int szuflada = 0;    // drawer openings
   QStringList raporty;
-  bool rozlacz = false;      // set when the connection is to be closed
+  bool rozlacz = false;                          // set when the connection is to be closed
   std::function<void(const QString&)> dziennik;  // readable log (receipts)
 
  protected:

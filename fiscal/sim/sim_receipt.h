@@ -19,11 +19,16 @@ inline bool literaAktywna(char litera) { return litera >= 'A' && litera <= 'E'; 
 
 inline QString zl(qint64 grosze) {
   const qint64 a = grosze < 0 ? -grosze : grosze;
-  return QStringLiteral("%1%2,%3").arg(grosze < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1%2,%3")
+      .arg(grosze < 0 ? "-" : "")
+      .arg(a / 100)
+      .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 // Half away from zero, as the printers compute quantity x price.
-inline qint64 wartoscLinii(double ilosc, qint64 cena) { return static_cast<qint64>(std::llround(ilosc * cena)); }
+inline qint64 wartoscLinii(double ilosc, qint64 cena) {
+  return static_cast<qint64>(std::llround(ilosc * cena));
+}
 
 struct SimParagon {
   bool otwarty = false;
@@ -44,7 +49,8 @@ struct SimParagon {
     towary += wartosc;
     wydruk.linie << zUrzadzenia(nazwa);
     wydruk.linie << QStringLiteral("    %1 x %2 = %3 %4")
-                        .arg(QString::number(ilosc, 'g', 10), zl(cena), zl(wartosc), QChar(QLatin1Char(litera)));
+                        .arg(QString::number(ilosc, 'g', 10), zl(cena), zl(wartosc),
+                             QChar(QLatin1Char(litera)));
   }
   void zaliczka(const QByteArray& nazwa, qint64 wartosc, char litera) {
     sumy[litera] -= wartosc;

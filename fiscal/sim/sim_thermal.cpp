@@ -75,7 +75,9 @@ class Thermal : public SimProtokol {
     return s;
   }
 
-  static QByteArray odpowiedz(int kod) { return framing::thermalStart() + QByteArray::number(kod) + "#Z" + framing::thermalStop(); }
+  static QByteArray odpowiedz(int kod) {
+    return framing::thermalStart() + QByteArray::number(kod) + "#Z" + framing::thermalStop();
+  }
 
   QByteArray wykonaj(const QByteArray& payload) {
     const qsizetype i = kodRozkazu(payload);
@@ -190,7 +192,8 @@ class Thermal : public SimProtokol {
     if (k[3] > 0) w.platnosc(QStringLiteral("Karta"), k[3]);
     if (k[4] > 0) w.platnosc(zUrzadzenia(teksty[7]).mid(2).trimmed(), k[4]);
     if (k[5] > 0) w.platnosc(zUrzadzenia(teksty[8]).mid(2).trimmed(), k[5]);
-    if (!w.wydruk.nip.isEmpty()) w.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(w.wydruk.nip);
+    if (!w.wydruk.nip.isEmpty())
+      w.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(w.wydruk.nip);
     w.wydruk.numer = teksty[1].mid(8);
     w.wydruk.linie << zUrzadzenia(teksty[1]);
     w.wydruk.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");

@@ -55,8 +55,8 @@ TEST(RozliczZaliczki, AdvanceAtOrAboveTheGoodsRemovesThem) {
 }
 
 TEST(RozliczZaliczki, CollapsingWhenTwoGoodsShareTheLetter) {
-  std::vector<TPozycjaParagonu> p{poz(1, "A", 6000), poz(2, "B", 700), poz(3, "A", 4000), poz(4, "A", 3000, R::Zaliczka),
-                                  poz(5, "A", 1000, R::Zaliczka)};
+  std::vector<TPozycjaParagonu> p{poz(1, "A", 6000), poz(2, "B", 700), poz(3, "A", 4000),
+                                  poz(4, "A", 3000, R::Zaliczka), poz(5, "A", 1000, R::Zaliczka)};
   RozliczZaliczki(p, kZaliczkiOdejmij);
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].nazwa, "ROZLICZENIE ZALICZKI W STAWCE VAT");
@@ -68,7 +68,8 @@ TEST(RozliczZaliczki, CollapsingWhenTwoGoodsShareTheLetter) {
 }
 
 TEST(RozliczZaliczki, Mode1KeepsTheAdvanceWithTheGoodsNameAndMode2ChangesNothing) {
-  std::vector<TPozycjaParagonu> p{poz(1, "A", 10000, R::Pozycja, "Pobyt"), poz(2, "A", 3000, R::Zaliczka, "Zal")};
+  std::vector<TPozycjaParagonu> p{poz(1, "A", 10000, R::Pozycja, "Pobyt"),
+                                  poz(2, "A", 3000, R::Zaliczka, "Zal")};
   auto q = p;
   RozliczZaliczki(p, kZaliczkiNovitus);
   ASSERT_EQ(p.size(), 2u);
@@ -80,8 +81,8 @@ TEST(RozliczZaliczki, Mode1KeepsTheAdvanceWithTheGoodsNameAndMode2ChangesNothing
 
 TEST(Stawki, ClassesOfRateTexts) {
   const std::pair<const char*, int> przypadki[] = {
-      {"23", 10}, {" 22 ", 9}, {"25", 0}, {"2", 0}, {"0", 4}, {"3", 5},  {"5", 6}, {"7", 7},
-      {"8", 8},   {"zw", 3},   {"ZW", 3}, {"np", 2}, {"vm", 1}, {"", 0}, {"x", 0},
+      {"23", 10}, {" 22 ", 9}, {"25", 0}, {"2", 0},  {"0", 4},  {"3", 5}, {"5", 6}, {"7", 7},
+      {"8", 8},   {"zw", 3},   {"ZW", 3}, {"np", 2}, {"vm", 1}, {"", 0},  {"x", 0},
   };
   for (const auto& [tekst, klasa] : przypadki) EXPECT_EQ(KlasaStawkiVat(tekst), klasa) << tekst;
 }

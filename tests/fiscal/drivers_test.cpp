@@ -14,8 +14,8 @@ using R = TPozycjaRodzaj;
 
 const QString kDlugaNazwa = QStringLiteral("Zupa grzybowa z łazankami i śmietaną domowa");  // over 34
 
-TPozycjaParagonu linia(int nr, const QString& nazwa, int cena, long double ilosc, int wartosc, const QString& vat,
-                       const QString& opis, R rodzaj = R::Pozycja) {
+TPozycjaParagonu linia(int nr, const QString& nazwa, int cena, long double ilosc, int wartosc,
+                       const QString& vat, const QString& opis, R rodzaj = R::Pozycja) {
   TPozycjaParagonu p;
   p.nr = nr;
   p.nazwa = nazwa;
@@ -91,7 +91,8 @@ struct ThermalTest : ::testing::Test {
 
 TEST_F(ThermalTest, ReceiptFramesAreExact) {
   Paragon p;
-  ASSERT_TRUE(s.d.DrukujParagon(p.pozycje, p.n)) << (s.komunikaty.empty() ? "" : s.komunikaty.back().toStdString());
+  ASSERT_TRUE(s.d.DrukujParagon(p.pozycje, p.n))
+      << (s.komunikaty.empty() ? "" : s.komunikaty.back().toStdString());
   const std::vector<QByteArray> oczekiwane{
       "0$h",
       "1$lKawa[23]\r2\rA/8.50/17.00/",
@@ -117,9 +118,9 @@ TEST_F(ThermalTest, PaymentTextsAndNegativeAmounts) {
   n.total = 600;
   std::vector<TPozycjaParagonu> p{linia(1, QStringLiteral("Masaż"), 600, 1, 600, "A", "23")};
   ASSERT_TRUE(s.d.DrukujParagon(p, n)) << s.komunikaty.back().toStdString();
-  EXPECT_EQ(s.sim->payloady.back(),
-            "1;0;0;0;0;0;1;1;0;0;0$x001\r#vardum:DT1\r\r\r\r\r\r" + cp(QStringLiteral("/ KARTA PRZEDPŁ.\r")) +
-                "/ INNA\r6.00/0/0.00/0.00/1.00/5.00/0.00/0.00/0/");
+  EXPECT_EQ(s.sim->payloady.back(), "1;0;0;0;0;0;1;1;0;0;0$x001\r#vardum:DT1\r\r\r\r\r\r" +
+                                        cp(QStringLiteral("/ KARTA PRZEDPŁ.\r")) +
+                                        "/ INNA\r6.00/0/0.00/0.00/1.00/5.00/0.00/0.00/0/");
 }
 
 TEST_F(ThermalTest, ReturnedDepositsOnlyWithNegativeCash) {
@@ -168,9 +169,12 @@ TEST_F(ThermalTest, FaultsGiveTheMessageAndTheCancelRule) {
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
     ASSERT_FALSE(st.komunikaty.empty());
-    EXPECT_TRUE(st.komunikaty.back().startsWith(QString::fromUtf8(c.komunikat))) << st.komunikaty.back().toStdString();
-    const bool wyslanoAnulowanie = !st.t->zapisy.empty() && st.t->zapisy.back() == framing::buildFrame(
-        framing::thermalStart(), "0$e", &framing::appendThermalCrc, framing::thermalStop());
+    EXPECT_TRUE(st.komunikaty.back().startsWith(QString::fromUtf8(c.komunikat)))
+        << st.komunikaty.back().toStdString();
+    const bool wyslanoAnulowanie =
+        !st.t->zapisy.empty() &&
+        st.t->zapisy.back() == framing::buildFrame(framing::thermalStart(), "0$e", &framing::appendThermalCrc,
+                                                   framing::thermalStop());
     EXPECT_EQ(wyslanoAnulowanie, c.anulowanie);
   }
 }
@@ -239,7 +243,8 @@ struct PosnetTest : ::testing::Test {
 
 TEST_F(PosnetTest, ReceiptFramesAreExact) {
   Paragon p;
-  ASSERT_TRUE(s.d.DrukujParagon(p.pozycje, p.n)) << (s.komunikaty.empty() ? "" : s.komunikaty.back().toStdString());
+  ASSERT_TRUE(s.d.DrukujParagon(p.pozycje, p.n))
+      << (s.komunikaty.empty() ? "" : s.komunikaty.back().toStdString());
   const std::vector<QByteArray> oczekiwane{
       "prncancel\t",
       "ftrcfg\tcc \t",
@@ -275,10 +280,11 @@ TEST_F(PosnetTest, EveryPaymentFormAndReturnedDepositsOnly) {
   ASSERT_TRUE(s.d.DrukujParagon({linia(1, "Obiad", 1500, 1, 1500, "A", "23")}, n));
   const auto p = s.payloady();
   EXPECT_EQ(std::vector<QByteArray>(p.begin() + 4, p.begin() + 9),
-            (std::vector<QByteArray>{"trpayment\tty0\twa100\tre0\t", "trpayment\tty2\twa200\tre0\t",
-                                     "trpayment\tty6\twa300\t" + cp(QStringLiteral("naforma pł./karta przedpł.")) + "\tre0\t",
-                                     "trpayment\tty6\twa400\t" + cp(QStringLiteral("naforma pł./inna")) + "\tre0\t",
-                                     "trpayment\tty8\twa500\tre0\t"}));
+            (std::vector<QByteArray>{
+                "trpayment\tty0\twa100\tre0\t", "trpayment\tty2\twa200\tre0\t",
+                "trpayment\tty6\twa300\t" + cp(QStringLiteral("naforma pł./karta przedpł.")) + "\tre0\t",
+                "trpayment\tty6\twa400\t" + cp(QStringLiteral("naforma pł./inna")) + "\tre0\t",
+                "trpayment\tty8\twa500\tre0\t"}));
 
   s.sim->payloady.clear();
   TNaglowekParagonu z;
@@ -286,10 +292,10 @@ TEST_F(PosnetTest, EveryPaymentFormAndReturnedDepositsOnly) {
   z.gotowka = -60;
   z.kaucje_zwrot = 60;
   ASSERT_TRUE(s.d.DrukujParagon({kaucja(1, "2", 30, 2, R::KaucjaZwrot)}, z));
-  EXPECT_EQ(s.payloady(), (std::vector<QByteArray>{"prncancel\t", "ftrcfg\tcc \t", "trpackinit\t",
-                                                  "trpack\tna2\tne1\tpr30\til2\t", "trend\tto0\tom60\tfp0\tfe0\t",
-                                                  "trftrln\tid25\tnaNr vardum.erp: KA-3\t", "trftrln\tid25\tna \t",
-                                                  "trftrend\t"}));
+  EXPECT_EQ(s.payloady(), (std::vector<QByteArray>{
+                              "prncancel\t", "ftrcfg\tcc \t", "trpackinit\t", "trpack\tna2\tne1\tpr30\til2\t",
+                              "trend\tto0\tom60\tfp0\tfe0\t", "trftrln\tid25\tnaNr vardum.erp: KA-3\t",
+                              "trftrln\tid25\tna \t", "trftrend\t"}));
 }
 
 TEST_F(PosnetTest, AdvancesOfflineAreSettledOnlineAreSent) {
@@ -318,13 +324,23 @@ struct PosnetUsterka {
 
 TEST_F(PosnetTest, FaultsGiveTheMessageAndTheCancelRule) {
   const PosnetUsterka przypadki[] = {
-      {{Usterka::Rodzaj::KodBledu, 12, "trline"}, "Błąd 1 linii paragonu: trline Nie można wykonać rozkazu w trybie natychmiastowym", true},
+      {{Usterka::Rodzaj::KodBledu, 12, "trline"},
+       "Błąd 1 linii paragonu: trline Nie można wykonać rozkazu w trybie natychmiastowym",
+       true},
       {{Usterka::Rodzaj::KodBledu, 16, "trend"}, "Błąd zamknięcia paragonu: trend ", true},
-      {{Usterka::Rodzaj::Cisza, 0, "trftrln"}, "Błąd zamknięcia paragonu: trftrln (błąd komunikacji, drukarka nieodpowiedziała w wyznaczonym czasie)", true},
-      {{Usterka::Rodzaj::Rozlaczenie, 0, "trpayment"}, "Błąd dodawania formy płatności: trpayment (nastąpiło zerwanie połączenia z drukarką)",
+      {{Usterka::Rodzaj::Cisza, 0, "trftrln"},
+       "Błąd zamknięcia paragonu: trftrln (błąd komunikacji, drukarka nieodpowiedziała w wyznaczonym czasie)",
+       true},
+      {{Usterka::Rodzaj::Rozlaczenie, 0, "trpayment"},
+       "Błąd dodawania formy płatności: trpayment (nastąpiło zerwanie połączenia z drukarką)",
        false},  // the line is gone: the cancel cannot reach the printer
-      {{Usterka::Rodzaj::KodBledu, 30, "trinit"}, "Błąd otwarcia paragonu: trinit Błąd nietypowy - rezygnacja, przerwanie funkcji", false},
-      {{Usterka::Rodzaj::Cisza, 0, "prncancel"}, "Błąd czyszczenia kolejki wydruku: prncancel (błąd komunikacji, drukarka nieodpowiedziała w wyznaczonym czasie)", false},
+      {{Usterka::Rodzaj::KodBledu, 30, "trinit"},
+       "Błąd otwarcia paragonu: trinit Błąd nietypowy - rezygnacja, przerwanie funkcji",
+       false},
+      {{Usterka::Rodzaj::Cisza, 0, "prncancel"},
+       "Błąd czyszczenia kolejki wydruku: prncancel (błąd komunikacji, drukarka nieodpowiedziała w "
+       "wyznaczonym czasie)",
+       false},
   };
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
@@ -338,16 +354,19 @@ TEST_F(PosnetTest, FaultsGiveTheMessageAndTheCancelRule) {
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
     ASSERT_FALSE(st.komunikaty.empty());
     EXPECT_EQ(st.komunikaty.back(), QString::fromUtf8(c.komunikat));
-    const QByteArray anuluj =
-        framing::buildFrame(framing::posnetStart(), "prncancel\t", &framing::appendPosnetCrc, framing::posnetStop());
-    EXPECT_EQ(st.t->zapisy.size() > 1 && st.t->zapisy.back() == anuluj, c.anulowanie) << st.t->zapisy.back().toStdString();
+    const QByteArray anuluj = framing::buildFrame(framing::posnetStart(), "prncancel\t",
+                                                  &framing::appendPosnetCrc, framing::posnetStop());
+    EXPECT_EQ(st.t->zapisy.size() > 1 && st.t->zapisy.back() == anuluj, c.anulowanie)
+        << st.t->zapisy.back().toStdString();
   }
 }
 
 TEST_F(PosnetTest, ErrorAnswerWithoutNumberShowsTheWholeAnswer) {
   s.sim->ustawUsterke({Usterka::Rodzaj::KodBledu, 0, "opendrwr"});
   EXPECT_FALSE(s.d.OtworzKasetke());
-  EXPECT_TRUE(s.komunikaty.back().startsWith(QStringLiteral("Błąd otwierania szuflady: opendrwr \x02" "ERR\t?0\t#")));
+  EXPECT_TRUE(
+      s.komunikaty.back().startsWith(QStringLiteral("Błąd otwierania szuflady: opendrwr \x02"
+                                                    "ERR\t?0\t#")));
 }
 
 TEST_F(PosnetTest, StatusChecks) {
@@ -379,10 +398,11 @@ TEST_F(PosnetTest, IdentificationVatRatesAndConfirmation) {
   EXPECT_TRUE(st[8].isEmpty());
 
   s.sim->payloady.clear();
-  std::vector<TPotwierdzenieWiersz> w{{QStringLiteral("Kawa"), 8.5L, 2, QStringLiteral("szt."), QStringLiteral("T")},
-                                      {QStringLiteral("Ciastko"), 6, 1, QStringLiteral("szt."), QStringLiteral("N")}};
-  ASSERT_TRUE(s.d.Potwierdzenie(w, QStringLiteral("Jan Nowak"), QStringLiteral("Anna Kowalska"), QStringLiteral("12"),
-                                QString()));
+  std::vector<TPotwierdzenieWiersz> w{
+      {QStringLiteral("Kawa"), 8.5L, 2, QStringLiteral("szt."), QStringLiteral("T")},
+      {QStringLiteral("Ciastko"), 6, 1, QStringLiteral("szt."), QStringLiteral("N")}};
+  ASSERT_TRUE(s.d.Potwierdzenie(w, QStringLiteral("Jan Nowak"), QStringLiteral("Anna Kowalska"),
+                                QStringLiteral("12"), QString()));
   const auto p = s.payloady();
   EXPECT_EQ(p[3], "formline\t" + cp(QStringLiteral("s1Anna Kowalska  Pokój: 12")) + "\tfn42\tfl25\t");
   EXPECT_EQ(p[6], "formline\ts1Kawa\tfn42\tfl11\t");

@@ -25,12 +25,14 @@ TEST(Framing, HexDigitsArePaddedAndUpperCase) {
 TEST(Framing, FrameWithAndWithoutChecksum) {
   EXPECT_EQ(buildFrame(thermalStart(), "#v", &appendThermalCrc, thermalStop()),
             QByteArray("\x1bP#v") + appendThermalCrc("#v").mid(2) + "\x1b\\");
-  EXPECT_EQ(buildFrame(thermalStart(), "23#s", &appendThermalCrc, thermalStop(), true), QByteArray("\x1bP23#s\x1b\\"));
+  EXPECT_EQ(buildFrame(thermalStart(), "23#s", &appendThermalCrc, thermalStop(), true),
+            QByteArray("\x1bP23#s\x1b\\"));
   EXPECT_EQ(buildFrame(QByteArray(1, ESC), "#", nullptr, QByteArray()), QByteArray("\x1b#"));
 }
 
 TEST(Framing, BodyChecks) {
-  EXPECT_EQ(checkPosnetBody("sid\t#" + QByteArray::number(crc16Xmodem("sid\t"), 16).toUpper().rightJustified(4, '0')),
+  EXPECT_EQ(checkPosnetBody("sid\t#" +
+                            QByteArray::number(crc16Xmodem("sid\t"), 16).toUpper().rightJustified(4, '0')),
             std::optional<QByteArray>("sid\t"));
   EXPECT_FALSE(checkPosnetBody("sid\t#0000"));
   EXPECT_FALSE(checkPosnetBody("sid\t"));
@@ -64,7 +66,9 @@ TEST(FrameParser, FrameSplitOverBytesAndStrayBytes) {
 
 TEST(FrameParser, RestartInsideFrameAndOverlongFrame) {
   FrameParser p(posnetStart(), posnetStop(), 8);
-  for (char c : QByteArray("\x02" "abc")) p.feed(c);
+  for (char c : QByteArray("\x02"
+                           "abc"))
+    p.feed(c);
   EXPECT_EQ(p.feed('\x02'), FrameParser::Result::Error);  // the old frame is lost
   p.feed('d');
   EXPECT_EQ(p.feed('\x03'), FrameParser::Result::Frame);
@@ -78,7 +82,8 @@ TEST(FrameParser, RestartInsideFrameAndOverlongFrame) {
 
 TEST(FrameParser, SurvivesRandomGarbage) {
   std::mt19937 rng(42);
-  for (auto [start, stop] : {std::pair{thermalStart(), thermalStop()}, std::pair{posnetStart(), posnetStop()}}) {
+  for (auto [start, stop] :
+       {std::pair{thermalStart(), thermalStop()}, std::pair{posnetStart(), posnetStop()}}) {
     FrameParser p(start, stop, 64);
     for (int i = 0; i < 200000; ++i) {
       // Bias towards protocol bytes so that frames, restarts and overflows all occur.

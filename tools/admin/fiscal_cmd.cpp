@@ -46,7 +46,8 @@ std::map<QString, QString> opcje(const QStringList& args, QStringList& rest) {
 bool liczba32(const QJsonValue& v, std::int32_t& out) {
   if (!v.isDouble()) return false;
   const double d = v.toDouble();
-  if (d != std::floor(d) || d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max())
+  if (d != std::floor(d) || d < std::numeric_limits<std::int32_t>::min() ||
+      d > std::numeric_limits<std::int32_t>::max())
     return false;
   out = static_cast<std::int32_t>(d);
   return true;
@@ -73,17 +74,22 @@ bool wczytajParagon(const QByteArray& json, std::vector<TPozycjaParagonu>& linie
   const QJsonObject root = doc.object();
   if (!sprawdzPola(root, {"header", "lines"}, blad)) return false;
   const QJsonObject h = root.value("header").toObject();
-  if (!sprawdzPola(h, {"nr", "nip", "gotowka", "karta", "karnet", "przelew", "pl_inna", "total", "kaucje_pobranie",
-                       "kaucje_zwrot"},
+  if (!sprawdzPola(h,
+                   {"nr", "nip", "gotowka", "karta", "karnet", "przelew", "pl_inna", "total",
+                    "kaucje_pobranie", "kaucje_zwrot"},
                    blad))
     return false;
   WyczyscNaglowek(n);
   n.nr = h.value("nr").toString();
   n.nip = h.value("nip").toString();
-  const std::pair<const char*, std::int32_t*> kwoty[] = {
-      {"gotowka", &n.gotowka}, {"karta", &n.karta},   {"karnet", &n.karnet},
-      {"przelew", &n.przelew}, {"pl_inna", &n.pl_inna}, {"total", &n.total},
-      {"kaucje_pobranie", &n.kaucje_pobranie}, {"kaucje_zwrot", &n.kaucje_zwrot}};
+  const std::pair<const char*, std::int32_t*> kwoty[] = {{"gotowka", &n.gotowka},
+                                                         {"karta", &n.karta},
+                                                         {"karnet", &n.karnet},
+                                                         {"przelew", &n.przelew},
+                                                         {"pl_inna", &n.pl_inna},
+                                                         {"total", &n.total},
+                                                         {"kaucje_pobranie", &n.kaucje_pobranie},
+                                                         {"kaucje_zwrot", &n.kaucje_zwrot}};
   for (const auto& [klucz, pole] : kwoty) {
     if (h.contains(klucz) && !liczba32(h.value(klucz), *pole)) {
       blad = QStringLiteral("header.%1 must be a whole number of grosze").arg(klucz);
@@ -102,7 +108,8 @@ bool wczytajParagon(const QByteArray& json, std::vector<TPozycjaParagonu>& linie
     TPozycjaParagonu p;
     if (!liczba32(o.value("nr"), p.nr) || !liczba32(o.value("cena"), p.cena) ||
         !liczba32(o.value("wartosc"), p.wartosc) || !o.value("ilosc").isDouble()) {
-      blad = QStringLiteral("line %1: nr, cena, wartosc must be whole numbers and ilosc a number").arg(linie.size() + 1);
+      blad = QStringLiteral("line %1: nr, cena, wartosc must be whole numbers and ilosc a number")
+                 .arg(linie.size() + 1);
       return false;
     }
     p.ilosc = static_cast<long double>(o.value("ilosc").toDouble());
@@ -123,7 +130,9 @@ bool wczytajParagon(const QByteArray& json, std::vector<TPozycjaParagonu>& linie
 
 int printReceipt(const std::map<QString, QString>& o, const QStringList& rest) {
   if (rest.size() != 1 || !o.count("kind") || !o.count("interface")) {
-    std::fprintf(stderr, "usage: fiscal print-receipt --kind K --interface ETHERNET|PORT --host H --port P FILE.json\n");
+    std::fprintf(
+        stderr,
+        "usage: fiscal print-receipt --kind K --interface ETHERNET|PORT --host H --port P FILE.json\n");
     return 2;
   }
   QFile f(rest[0]);
@@ -198,8 +207,9 @@ int fiscalCommand(const QStringList& args) {
   return 2;
 }
 
-const bool registered = registerCommand(
-    {"fiscal", "fiscal print-receipt|document|vat-rates|drawer|daily-report (fiscal printer)", &fiscalCommand});
+const bool registered =
+    registerCommand({"fiscal", "fiscal print-receipt|document|vat-rates|drawer|daily-report (fiscal printer)",
+                     &fiscalCommand});
 
 }  // namespace
 }  // namespace vardum::admin

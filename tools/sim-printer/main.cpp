@@ -22,8 +22,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 using vardum::fiscal::sim::SimDrukarka;
 using vardum::fiscal::sim::Usterka;
@@ -40,14 +40,22 @@ bool usterka(const QString& linia, Usterka& u) {
     u = {Usterka::Rodzaj::KodBledu, w[1].toInt(&ok), rozkaz(2)};
     return ok;
   }
-  if (k == QLatin1String("silence")) u = {Usterka::Rodzaj::Cisza, 0, rozkaz(1)};
-  else if (k == QLatin1String("close")) u = {Usterka::Rodzaj::Rozlaczenie, 0, rozkaz(1)};
-  else if (k == QLatin1String("half")) u = {Usterka::Rodzaj::PolowaOdpowiedzi, 0, rozkaz(1)};
-  else if (k == QLatin1String("paper")) u = {Usterka::Rodzaj::BrakPapieru, 0, {}};
-  else if (k == QLatin1String("cover")) u = {Usterka::Rodzaj::Pokrywa, 0, {}};
-  else if (k == QLatin1String("menu")) u = {Usterka::Rodzaj::Menu, 0, {}};
-  else if (k == QLatin1String("clear")) u = {Usterka::Rodzaj::Brak, 0, {}};
-  else return false;
+  if (k == QLatin1String("silence"))
+    u = {Usterka::Rodzaj::Cisza, 0, rozkaz(1)};
+  else if (k == QLatin1String("close"))
+    u = {Usterka::Rodzaj::Rozlaczenie, 0, rozkaz(1)};
+  else if (k == QLatin1String("half"))
+    u = {Usterka::Rodzaj::PolowaOdpowiedzi, 0, rozkaz(1)};
+  else if (k == QLatin1String("paper"))
+    u = {Usterka::Rodzaj::BrakPapieru, 0, {}};
+  else if (k == QLatin1String("cover"))
+    u = {Usterka::Rodzaj::Pokrywa, 0, {}};
+  else if (k == QLatin1String("menu"))
+    u = {Usterka::Rodzaj::Menu, 0, {}};
+  else if (k == QLatin1String("clear"))
+    u = {Usterka::Rodzaj::Brak, 0, {}};
+  else
+    return false;
   return true;
 }
 

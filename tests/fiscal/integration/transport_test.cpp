@@ -55,7 +55,7 @@ TEST(TransportTcp, FramedExchangeAndStopSplitOverChunks) {
   ASSERT_TRUE(t.odczytaj(odp));
   EXPECT_EQ(odp, QByteArray("\x1bP0#Z\x1b\\"));
   EXPECT_EQ(peer.received, framing::buildFrame(framing::thermalStart(), "0$h", &framing::appendThermalCrc,
-                                                framing::thermalStop()));
+                                               framing::thermalStop()));
 }
 
 TEST(TransportTcp, EmptyStopStaleInputEndlessSenderAndClosedConnection) {
@@ -185,7 +185,8 @@ TEST(TransportCom, PseudoTerminalExchangeWithFlowControlSettings) {
     pty.write("stale bytes");
     pty.read(0);
     ASSERT_TRUE(t.wyslij(QByteArray("sid\t")));
-    EXPECT_EQ(pty.read(500), "\x02sid\t#" + QByteArray::number(framing::crc16Xmodem("sid\t"), 16).toUpper() + "\x03");
+    EXPECT_EQ(pty.read(500),
+              "\x02sid\t#" + QByteArray::number(framing::crc16Xmodem("sid\t"), 16).toUpper() + "\x03");
     pty.write("\x02sid\tnmX\t#0000\x03");
     QByteArray odp;
     ASSERT_TRUE(t.odczytaj(odp));
