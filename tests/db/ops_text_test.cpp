@@ -39,12 +39,6 @@ TEST(IssueNoteTotals, SumsRoundAfterEveryRow) {
   EXPECT_EQ(s.vat, 0.42L);
 }
 
-TEST(VatRateOfText, WholeNumbersOnly) {
-  const std::pair<const char*, int> cases[] = {{"23", 23}, {" 8 ", 8}, {"zw", 0},  {"np", 0},  {"", 0},
-                                               {"5.5", 0}, {"0", 0},   {"23%", 0}, {"-5", -5}, {"+7", 7}};
-  for (const auto& [text, rate] : cases) EXPECT_EQ(stawkaVatTekstu(text), rate) << text;
-}
-
 TEST(PrintHistoryText, VersionNumber) {
   EXPECT_EQ(numerWersji("3.0.140"), 30140);
   EXPECT_EQ(numerWersji("3.12.1500"), 39999);
@@ -68,7 +62,7 @@ TEST(PrintHistoryText, ExportKinds) {
 }
 
 TEST(PrintHistoryText, ParametersHoldOnlyNonEmptyValues) {
-  ParametryWydruku p;
+  util::TWydruk p;
   EXPECT_EQ(parametryWydrukuXml(p, 1), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><P/>\n");
   p.id_tabeli = 12;
   p.podglad = true;

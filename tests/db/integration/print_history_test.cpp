@@ -11,7 +11,7 @@ using testops::OpsTest;
 class PrintHistory : public OpsTest {};
 
 TEST_F(PrintHistory, BeginWritesTheRowAndItsParameters) {
-  ParametryWydruku p;
+  util::TWydruk p;
   p.id_tabeli = 7;
   p.tlo = "Nowak";
   p.dt1 = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
