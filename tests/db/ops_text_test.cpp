@@ -3,7 +3,11 @@
 #include "db/shared_ops.h"
 #include "db/table_transfer.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace vardum::db {
 namespace {
@@ -37,6 +41,26 @@ TEST(IssueNoteTotals, SumsRoundAfterEveryRow) {
   s.dodaj(Value(1.11L), Value("23"), Value(0.0L), Value(1.0L));
   EXPECT_EQ(s.brutto, 2.22L);
   EXPECT_EQ(s.vat, 0.42L);
+}
+
+class Odtwarzacz : public SoundPlayer {
+ public:
+  std::vector<std::string> grane;
+  void graj(const std::string& plik) override { grane.push_back(plik); }
+};
+
+TEST(Sound, PlaysOnlyFilesThatExist) {
+  QTemporaryDir dir;
+  const std::string plik = dir.filePath("dzwonek.wav").toStdString();
+  std::ofstream(plik) << "RIFF";
+  Odtwarzacz o;
+  graj_dzwiek(o, plik);
+  graj_dzwiek(o, dir.filePath("brak.wav").toStdString());
+  graj_dzwiek(o, dir.path().toStdString());
+  graj_dzwiek(o, "");
+  EXPECT_EQ(o.grane, std::vector<std::string>{plik});
+  SoundPlayer cichy;
+  graj_dzwiek(cichy, plik);
 }
 
 TEST(PrintHistoryText, VersionNumber) {

@@ -60,6 +60,19 @@ TEST_F(StockOps, FailedChangeAnswersFalse) {
   EXPECT_FALSE(zmien_stan_magazynu(tr, 'S', idWiersza, -1));
 }
 
+TEST_F(StockOps, LockFailureOtherThanAHeldLockIsNotRetried) {
+  psuj("UNIKATY");
+  int czekania = 0;
+  Tdm1Hooks hooks;
+  hooks.sleepMs = [&](int) { ++czekania; };
+  auto stacja = openStation("11-11-11-11-11-11", hooks);
+  Transaction tr = stacja->newTransaction(TxKind::Write);
+  TUnikat blokada(*stacja);
+  EXPECT_FALSE(zablokuj_magazyny(*stacja, ctx, tr, {10}, blokada));
+  EXPECT_EQ(czekania, 0);
+  EXPECT_FALSE(blokada.Antywny());
+}
+
 TEST_F(StockOps, CleanUpDropsEmptyRecords) {
   exec("insert into MAGAZYN_IDENTF_DOK (TYP_DOK, ID_DOK_POZ, ID_MAG, ILOSC) values ('S', 1, 100, 0)");
   exec("insert into MAGAZYN_IDENTF_DOK (TYP_DOK, ID_DOK_POZ, ID_MAG, ILOSC) values ('S', 2, 100, 1)");
