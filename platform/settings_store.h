@@ -5,15 +5,32 @@
 // each holding typed values (string, integer, boolean).
 //
 // The store is one file per user in the XDG configuration folder
-// (override with VARDUM_CONFIG_DIR). Every write replaces the file atomically
-// (temporary file, fsync, rename), so a crash mid-write never loses settings.
-// The file is created readable by its owner only: it may hold pairing keys.
+// ($XDG_CONFIG_HOME/vardum/, default ~/.config/vardum/; override the folder
+// with VARDUM_CONFIG_DIR). Each product key "Software\vardum\<product>\" is
+// one file "<product>.ini" (lower case), so the station's tree is
+// "vardum.erp.ini"; its ini sections are the sub-key paths below the product
+// key ("vardum.jxt", "Program", "A\B"). Key paths outside "Software\vardum\"
+// go to "registry.ini" under their full path. Key and value names ignore ASCII
+// case, as in the registry.
+//
+// Every write replaces the file atomically (temporary file, fsync, rename), so
+// a crash mid-write never loses settings; writers of several processes are
+// serialised with a lock file. The file is created readable by its owner only:
+// it may hold pairing keys. Integers are stored as decimal text, booleans as
+// "1"/"0" ("True"/"False" are read too).
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vardum::platform {
+
+// Thrown by the write operations when the settings file cannot be written.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class SettingsStore {
  public:
@@ -23,8 +40,7 @@ class SettingsStore {
   // `root` is a key path such as kStationRoot; sections are sub-keys of it.
   explicit SettingsStore(std::string root = kStationRoot);
 
-  std::string readString(const std::string& section, const std::string& key,
-                         const std::string& def) const;
+  std::string readString(const std::string& section, const std::string& key, const std::string& def) const;
   int readInteger(const std::string& section, const std::string& key, int def) const;
   bool readBool(const std::string& section, const std::string& key, bool def) const;
 
@@ -45,6 +61,10 @@ class SettingsStore {
 
   // Path of the backing file (for diagnostics and tests).
   static std::string storeFilePath();
+  // Folder of the settings files, with a trailing separator.
+  static std::string configFolder();
+  // The root this store was opened at.
+  const std::string& root() const { return root_; }
 
  private:
   std::string root_;
@@ -52,6 +72,8 @@ class SettingsStore {
 
 // Read-only view of the machine-wide keys (update service registration).
 // Backed by /etc/vardum/machine.ini, overridable with VARDUM_MACHINE_SETTINGS.
+// Each key path is an ini section without the leading and trailing
+// separators ("Software\Kelvarro\ZVK"); the default value (empty name) is "@".
 class MachineSettings {
  public:
   std::optional<std::string> readString(const std::string& keyPath, const std::string& name) const;
