@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -131,8 +131,8 @@ void Connection::adopt(isc_db_handle handle, const ConnectionParams& params) {
 }
 
 void Connection::close() noexcept {
-  if (handle_ == 0) return;
   open_ = false;
+  if (handle_ == 0) return;
   ISC_STATUS_ARRAY st;
   if (isc_detach_database(st, &handle_)) {
     // Transactions still active or the attachment already gone: the handle
@@ -172,7 +172,8 @@ TDM1::TDM1(Tdm1Hooks hooks) : hooks_(std::move(hooks)), mainThread_(std::this_th
                                             std::chrono::steady_clock::now().time_since_epoch())
                                             .count());
     };
-  if (!hooks_.sleepMs) hooks_.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  if (!hooks_.sleepMs)
+    hooks_.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   if (!hooks_.backgroundTasks) hooks_.backgroundTasks = [] { return 0; };
   if (!hooks_.terminating) hooks_.terminating = [] { return false; };
   if (!hooks_.requestTermination)
@@ -228,7 +229,9 @@ Transaction TDM1::newTransaction(TxKind kind) {
   return Transaction(conn_, kind);
 }
 
-Statement TDM1::newStatement(TxKind kind, std::string sql) { return Statement(newTransaction(kind), std::move(sql)); }
+Statement TDM1::newStatement(TxKind kind, std::string sql) {
+  return Statement(newTransaction(kind), std::move(sql));
+}
 
 Query TDM1::newQuery(TxKind kind, std::string sql) { return Query(newTransaction(kind), std::move(sql)); }
 
@@ -271,7 +274,8 @@ bool TDM1::oneValue(std::string_view sql, std::string_view paramNames, const std
       std::size_t start = 0;
       for (;;) {
         const std::size_t semi = paramNames.find(';', start);
-        names.push_back(std::string(paramNames.substr(start, semi == std::string_view::npos ? semi : semi - start)));
+        names.push_back(
+            std::string(paramNames.substr(start, semi == std::string_view::npos ? semi : semi - start)));
         if (semi == std::string_view::npos) break;
         start = semi + 1;
       }
@@ -290,7 +294,8 @@ bool TDM1::oneValue(std::string_view sql, std::string_view paramNames, const std
                    v.kind() != Value::Kind::Time) {
           const QDateTime dt = v.toDateTime();
           if (!dt.isValid())
-            throw DbError(DbErrorKind::Other, "Nieprawidłowa data w parametrze " + name + ": " + v.toString());
+            throw DbError(DbErrorKind::Other,
+                          "Nieprawidłowa data w parametrze " + name + ": " + v.toString());
           st->setParam(name, Value(dt));
         } else {
           st->setParam(name, v);

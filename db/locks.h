@@ -18,6 +18,7 @@
 #include "db/connection.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vardum::db {
@@ -57,6 +58,7 @@ class TUnikat {
   Transaction tr_;  // FIBTr: kind 0 parameters, rolls back when freed
   std::string FKomputer;
   std::string FKto;
+  std::vector<std::pair<std::string, int>> held_;  // keys held now
 };
 
 }  // namespace vardum::db

@@ -78,7 +78,8 @@ void Query::prior() {
 
 const Value& Query::field(std::size_t i) const {
   static const Value null;
-  if (i >= st_.fieldCount()) throw DbError(DbErrorKind::Other, "Nie znaleziono pola nr " + std::to_string(i) + ".");
+  if (i >= st_.fieldCount())
+    throw DbError(DbErrorKind::Other, "Nie znaleziono pola nr " + std::to_string(i) + ".");
   if (rows_.empty()) return null;
   return rows_[static_cast<std::size_t>(pos_)][i];
 }

@@ -181,8 +181,9 @@ void Statement::prepare() {
   for (int i = 0; i < in_->da()->sqld; ++i) {
     const XSQLVAR& v = in_->da()->sqlvar[i];
     ColumnInfo c;
-    c.name = static_cast<std::size_t>(i) < parsed_.markers.size() ? parsed_.markers[static_cast<std::size_t>(i)]
-                                                                 : std::string();
+    c.name = static_cast<std::size_t>(i) < parsed_.markers.size()
+                 ? parsed_.markers[static_cast<std::size_t>(i)]
+                 : std::string();
     c.sqlType = static_cast<short>(v.sqltype & ~1);
     c.subType = v.sqlsubtype;
     c.scale = v.sqlscale;
@@ -324,7 +325,8 @@ void Statement::bindParams() {
         setBuffer(buf, v, &id, sizeof id);
         return;
       }
-      if (bytes.size() > 32765) throw DbError(DbErrorKind::Other, "Tekst parametru " + decl.name + " jest za długi.");
+      if (bytes.size() > 32765)
+        throw DbError(DbErrorKind::Other, "Tekst parametru " + decl.name + " jest za długi.");
       v.sqltype = SQL_TEXT | 1;
       v.sqlsubtype = isTextType(decl.sqlType) ? decl.subType : charset;
       v.sqlscale = 0;

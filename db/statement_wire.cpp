@@ -13,9 +13,10 @@ std::string toWire(std::string_view utf8) {
   try {
     return util::toCp1250(utf8);
   } catch (const util::EncodingError& e) {
-    throw DbError(DbErrorKind::Other,
-                  std::string("Tekstu nie można zapisać w bazie danych (znak spoza strony kodowej WIN1250): ") +
-                      e.what());
+    throw DbError(
+        DbErrorKind::Other,
+        std::string("Tekstu nie można zapisać w bazie danych (znak spoza strony kodowej WIN1250): ") +
+            e.what());
   }
 }
 

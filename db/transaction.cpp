@@ -38,7 +38,8 @@ std::string tpbFor(TxKind kind) {
 }  // namespace
 
 TxKind txKindFromInt(int kind) {
-  if (kind < 0 || kind > 4) throw DbError(DbErrorKind::Other, "Nieznany rodzaj transakcji: " + std::to_string(kind));
+  if (kind < 0 || kind > 4)
+    throw DbError(DbErrorKind::Other, "Nieznany rodzaj transakcji: " + std::to_string(kind));
   return static_cast<TxKind>(kind);
 }
 
