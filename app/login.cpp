@@ -1,9 +1,7 @@
 #include "app/login.h"
 
-#if __has_include("util/password_hash.h")
 #include "util/password_hash.h"
-#define VARDUM_HAS_PASSWORD_HASH 1
-#endif
+#include "util/text_codec.h"
 
 namespace vardum::app {
 
@@ -25,13 +23,13 @@ Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash) {
 }
 
 QString hashHaslaOperatora(const QString& haslo) {
-#ifdef VARDUM_HAS_PASSWORD_HASH
-  const std::optional<std::string> h = util::operatorPasswordHash(haslo.toStdString());
-  return h ? QString::fromStdString(*h) : QString();
-#else
-  (void)haslo;
-  return {};
-#endif
+  // A character Windows-1250 cannot hold makes a hash that cannot be
+  // computed: the entry matches nobody.
+  try {
+    return QString::fromStdString(util::operatorPasswordHash(haslo.toStdString()));
+  } catch (const util::EncodingError&) {
+    return {};
+  }
 }
 
 QString dekodujBlokCzytnika(const QByteArray& blok) {
