@@ -68,7 +68,7 @@ QString opisKomputera(db::TDM1& dm, const QString& stacja) {
 
 QString adresAktualizacji(db::TDM1& dm) {
   db::Value v;
-  dm.oneValue("select FTP_LOCAL from POMOCNICZA rows 1", "", {}, v);
+  dm.oneValue("select P_STRING100 from POMOCNICZA where POLE = :POLE", "POLE", {"FTP_LOCAL"}, v);
   QString host = v.toQString().trimmed();
   if (host.isEmpty()) host = QString::fromLatin1(kDomyslnyHostAktualizacji);
   return QStringLiteral("ftp://") + host + QStringLiteral("/programy/vardum.jxt/aktualizacje");
