@@ -125,15 +125,40 @@ void Connection::adopt(isc_db_handle handle, const ConnectionParams& params) {
   close();
   handle_ = handle;
   params_ = params;
-  activeTx_ = 0;
   ++generation_;
   open_ = true;
+}
+
+void Connection::txStarted(isc_tr_handle h) {
+  std::lock_guard<std::mutex> g(txMutex_);
+  txHandles_.push_back(h);
+  activeTx_ = static_cast<int>(txHandles_.size());
+}
+
+void Connection::txEnded(isc_tr_handle h) {
+  std::lock_guard<std::mutex> g(txMutex_);
+  auto it = std::find(txHandles_.begin(), txHandles_.end(), h);
+  if (it != txHandles_.end()) txHandles_.erase(it);
+  activeTx_ = static_cast<int>(txHandles_.size());
 }
 
 void Connection::close() noexcept {
   open_ = false;
   if (handle_ == 0) return;
   ISC_STATUS_ARRAY st;
+  {
+    // Transactions left active (windows still open at shutdown, a lost
+    // server) would keep the attachment alive: end them first. Their objects
+    // see the new generation and forget their handles.
+    std::lock_guard<std::mutex> g(txMutex_);
+    for (isc_tr_handle h : txHandles_) {
+      isc_tr_handle copy = h;
+      if (isc_rollback_transaction(st, &copy)) fb_disconnect_transaction(st, &copy);
+    }
+    txHandles_.clear();
+    activeTx_ = 0;
+    ++generation_;
+  }
   if (isc_detach_database(st, &handle_)) {
     // Transactions still active or the attachment already gone: the handle
     // is dropped; the server rolls back what was left when it notices.

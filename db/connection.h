@@ -93,8 +93,9 @@ class Connection {
 
   // Attaches (closing a previous attachment first); WIN1250, dialect 3.
   void open(const ConnectionParams& params);
-  // Detaches; when that fails (for example transactions still active or the
-  // server gone) the handle is dropped anyway. Never throws.
+  // Rolls back every transaction still active on this attachment (their
+  // objects then hold nothing), and detaches; when the server is gone the
+  // handle is dropped anyway. Never throws.
   void close() noexcept;
   bool isOpen() const { return open_.load(); }
   // Asks the server something small; false when the attachment is gone.
@@ -114,7 +115,12 @@ class Connection {
 
  private:
   friend class Transaction;
+  void txStarted(isc_tr_handle h);
+  void txEnded(isc_tr_handle h);
+
   isc_db_handle handle_ = 0;
+  std::mutex txMutex_;
+  std::vector<isc_tr_handle> txHandles_;
   ConnectionParams params_;
   std::atomic<int> activeTx_{0};
   std::atomic<bool> open_{false};

@@ -50,7 +50,10 @@ Transaction::Transaction(Connection& conn, TxKind kind, bool startNow) : conn_(&
 Transaction::~Transaction() { finish(); }
 
 Transaction::Transaction(Transaction&& other) noexcept
-    : conn_(other.conn_), kind_(other.kind_), handle_(std::exchange(other.handle_, 0)) {}
+    : conn_(other.conn_),
+      kind_(other.kind_),
+      handle_(std::exchange(other.handle_, 0)),
+      generation_(other.generation_) {}
 
 Transaction& Transaction::operator=(Transaction&& other) noexcept {
   if (this != &other) {
@@ -58,12 +61,16 @@ Transaction& Transaction::operator=(Transaction&& other) noexcept {
     conn_ = other.conn_;
     kind_ = other.kind_;
     handle_ = std::exchange(other.handle_, 0);
+    generation_ = other.generation_;
   }
   return *this;
 }
 
+bool Transaction::stale() const { return generation_ != conn_->generation(); }
+
 void Transaction::start() {
-  if (handle_ != 0) return;
+  if (handle_ != 0 && !stale()) return;
+  handle_ = 0;
   if (!conn_->isOpen()) throw DbError(DbErrorKind::ConnectionLost, "Brak połączenia z bazą danych.");
   const std::string tpb = tpbFor(kind_);
   ISC_STATUS_ARRAY st;
@@ -72,56 +79,66 @@ void Transaction::start() {
     handle_ = 0;
     throw DbError::fromStatus(st, "start transaction");
   }
-  ++conn_->activeTx_;
+  generation_ = conn_->generation();
+  conn_->txStarted(handle_);
 }
 
 void Transaction::release() noexcept {
-  if (handle_ != 0) {
-    handle_ = 0;
-    --conn_->activeTx_;
-  }
+  if (handle_ != 0 && !stale()) conn_->txEnded(handle_);
+  handle_ = 0;
 }
 
 void Transaction::commit() {
   if (handle_ == 0) return;
+  if (stale()) {
+    handle_ = 0;
+    throw DbError(DbErrorKind::ConnectionLost, "Połączenie z bazą danych zostało zamknięte.");
+  }
   ISC_STATUS_ARRAY st;
-  if (isc_commit_transaction(st, &handle_)) throw DbError::fromStatus(st, "commit");
-  handle_ = 1;  // the client zeroes the handle; keep the counter in step
+  isc_tr_handle h = handle_;
+  if (isc_commit_transaction(st, &h)) throw DbError::fromStatus(st, "commit");
   release();
 }
 
 void Transaction::rollback() {
   if (handle_ == 0) return;
+  if (stale()) {  // rolled back when the attachment was closed
+    handle_ = 0;
+    return;
+  }
   ISC_STATUS_ARRAY st;
-  if (isc_rollback_transaction(st, &handle_)) {
+  isc_tr_handle h = handle_;
+  if (isc_rollback_transaction(st, &h)) {
     DbError e = DbError::fromStatus(st, "rollback");
     if (e.isConnectionLost()) {
       // The server ended the transaction with the attachment; free the handle.
       ISC_STATUS_ARRAY st2;
-      fb_disconnect_transaction(st2, &handle_);
-      handle_ = 1;
+      fb_disconnect_transaction(st2, &h);
       release();
     }
     throw e;
   }
-  handle_ = 1;
   release();
 }
 
 void Transaction::commitRetaining() {
-  if (handle_ == 0) throw DbError(DbErrorKind::Other, "Transakcja nie jest aktywna.");
+  if (handle_ == 0 || stale()) throw DbError(DbErrorKind::Other, "Transakcja nie jest aktywna.");
   ISC_STATUS_ARRAY st;
   if (isc_commit_retaining(st, &handle_)) throw DbError::fromStatus(st, "commit retaining");
 }
 
 void Transaction::rollbackRetaining() {
-  if (handle_ == 0) throw DbError(DbErrorKind::Other, "Transakcja nie jest aktywna.");
+  if (handle_ == 0 || stale()) throw DbError(DbErrorKind::Other, "Transakcja nie jest aktywna.");
   ISC_STATUS_ARRAY st;
   if (isc_rollback_retaining(st, &handle_)) throw DbError::fromStatus(st, "rollback retaining");
 }
 
 void Transaction::finish() {
   if (handle_ == 0) return;
+  if (stale()) {
+    handle_ = 0;
+    return;
+  }
   try {
     if (kind_ == TxKind::ReadOnly) {
       try {
@@ -135,8 +152,8 @@ void Transaction::finish() {
     // Freed while the attachment is gone or the server refuses: drop the handle.
     if (handle_ != 0) {
       ISC_STATUS_ARRAY st;
-      fb_disconnect_transaction(st, &handle_);
-      handle_ = 1;
+      isc_tr_handle h = handle_;
+      fb_disconnect_transaction(st, &h);
       release();
     }
   }

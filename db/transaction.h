@@ -46,7 +46,7 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   void start();  // no-op when already active
-  bool active() const { return handle_ != 0; }
+  bool active() const { return handle_ != 0 && !stale(); }
   void commit();
   void rollback();
   void commitRetaining();
@@ -64,10 +64,13 @@ class Transaction {
 
  private:
   void release() noexcept;
+  // The attachment was closed since start(): the handle is dead.
+  bool stale() const;
 
   Connection* conn_;
   TxKind kind_;
   isc_tr_handle handle_ = 0;
+  unsigned generation_ = 0;  // of the attachment the transaction started on
 };
 
 }  // namespace vardum::db
