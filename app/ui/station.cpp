@@ -179,7 +179,8 @@ int uruchomStacje(int argc, char** argv) {
   BazaOperatorow operatorzy(dm);
   OknoLogowania logowanie(operatorzy, dialogi, stan.idStacji, [&ustawienia] {
     CzytnikRFID c;
-    c.port = QString::fromStdString(ustawienia.readString(kSekcjaProgram, "PortSzeregowyCzytnikaRFID", "")).trimmed();
+    c.port = QString::fromStdString(ustawienia.readString(kSekcjaProgram, "PortSzeregowyCzytnikaRFID", ""))
+                 .trimmed();
     c.predkosc = ustawienia.readInteger(kSekcjaProgram, "PredkoscPortuCzytnikaRFID", 9600);
     return c;
   });
