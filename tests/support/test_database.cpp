@@ -2,11 +2,17 @@
 
 #include "db/script_runner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +102,52 @@ const std::string& templateFile() {
   return t.file;
 }
 
+// A hash of the schema scripts, so that a template never outlives a change.
+std::string schemaHash() {
+  std::string all;
+  for (const std::string& f : schemaFiles()) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    all += ss.str();
+  }
+  return std::to_string(std::hash<std::string>{}(all));
+}
+
+// On a server on this machine the schema is also built once into a template
+// file (shared by the test processes of one run, under a file lock) and copied
+// for each database: building it through the server takes long.
+std::string serverTemplate(const std::string& server, const db::ConnectionParams& admin,
+                           const std::string& user) {
+  const std::string file =
+      (fs::temp_directory_path() / ("vardum-server-template-" + schemaHash() + ".fdb")).string();
+  const std::string lockPath = file + ".lock";
+  const int fd = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
+  if (fd < 0 || flock(fd, LOCK_EX) != 0) throw db::DbError(db::DbErrorKind::Other, "Cannot lock " + lockPath);
+  try {
+    if (!fs::exists(file)) {
+      const std::string dir = makeTempDir();
+      db::Connection conn;
+      db::ConnectionParams p = admin;
+      p.database = server + ":" + dir + "/template.fdb";
+      db::createDatabase(conn, p);
+      buildSchema(conn);
+      if (!user.empty()) grantAll(conn, user);
+      conn.close();
+      fs::copy_file(dir + "/template.fdb", file);
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } catch (...) {
+    flock(fd, LOCK_UN);
+    close(fd);
+    throw;
+  }
+  flock(fd, LOCK_UN);
+  close(fd);
+  return file;
+}
+
 }  // namespace
 
 std::string TestDatabase::serverAddress() { return env("VARDUM_TEST_SERVER"); }
@@ -113,17 +165,12 @@ TestDatabase::TestDatabase() {
   onServer_ = true;
   const std::string path = server + ":" + dir_ + "/test.fdb";
   admin_ = {path, env("VARDUM_TEST_DBA_USER", "SYSDBA"), env("VARDUM_TEST_DBA_PASSWORD")};
-  db::Connection conn;
-  db::createDatabase(conn, admin_);
-  buildSchema(conn);
   const std::string user = env("VARDUM_DB_USER");
-  if (!user.empty()) {
-    grantAll(conn, user);
+  fs::copy_file(serverTemplate(server, admin_, user), dir_ + "/test.fdb");
+  if (!user.empty())
     params_ = {path, user, env("VARDUM_DB_PASSWORD")};
-  } else {
+  else
     params_ = admin_;
-  }
-  conn.close();
 }
 
 TestDatabase::~TestDatabase() {
