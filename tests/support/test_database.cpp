@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -77,31 +77,6 @@ void grantAll(db::Connection& conn, const std::string& user) {
   tr.commit();
 }
 
-// The schema is built once per process into a template file; each embedded
-// test database is a copy of it.
-struct Template {
-  std::string dir;
-  std::string file;
-  ~Template() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-};
-
-const std::string& templateFile() {
-  static Template t;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    t.dir = makeTempDir();
-    t.file = t.dir + "/template.fdb";
-    db::Connection conn;
-    db::createDatabase(conn, {t.file, "SYSDBA", ""});
-    buildSchema(conn);
-    conn.close();
-  });
-  return t.file;
-}
-
 // A hash of the schema scripts, so that a template never outlives a change.
 std::string schemaHash() {
   std::string all;
@@ -114,13 +89,18 @@ std::string schemaHash() {
   return std::to_string(std::hash<std::string>{}(all));
 }
 
-// On a server on this machine the schema is also built once into a template
-// file (shared by the test processes of one run, under a file lock) and copied
-// for each database: building it through the server takes long.
-std::string serverTemplate(const std::string& server, const db::ConnectionParams& admin,
-                           const std::string& user) {
-  const std::string file =
-      (fs::temp_directory_path() / ("vardum-server-template-" + schemaHash() + ".fdb")).string();
+// Building the schema takes long, so it is built once into a template file
+// (shared by the test processes of a run under a file lock, named after the
+// schema's contents so that it never outlives a change) and copied for each
+// database. `server` empty: embedded; else a server on this machine.
+std::string templateFile(const std::string& server, const db::ConnectionParams& admin,
+                         const std::string& user) {
+  std::string tag = server.empty() ? std::string("embedded") : server;
+  for (char& c : tag)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  const std::string file = (fs::temp_directory_path() / ("vardum-template-" + std::to_string(getuid()) + "-" +
+                                                         tag + "-" + schemaHash() + ".fdb"))
+                               .string();
   const std::string lockPath = file + ".lock";
   const int fd = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
   if (fd < 0 || flock(fd, LOCK_EX) != 0) throw db::DbError(db::DbErrorKind::Other, "Cannot lock " + lockPath);
@@ -129,12 +109,14 @@ std::string serverTemplate(const std::string& server, const db::ConnectionParams
       const std::string dir = makeTempDir();
       db::Connection conn;
       db::ConnectionParams p = admin;
-      p.database = server + ":" + dir + "/template.fdb";
+      p.database = (server.empty() ? std::string() : server + ":") + dir + "/template.fdb";
       db::createDatabase(conn, p);
       buildSchema(conn);
       if (!user.empty()) grantAll(conn, user);
       conn.close();
-      fs::copy_file(dir + "/template.fdb", file);
+      // Copied under a temporary name and renamed: a reader never sees half a file.
+      fs::copy_file(dir + "/template.fdb", file + ".new", fs::copy_options::overwrite_existing);
+      fs::rename(file + ".new", file);
       std::error_code ec;
       fs::remove_all(dir, ec);
     }
@@ -157,8 +139,8 @@ TestDatabase::TestDatabase() {
   const std::string server = serverAddress();
   if (server.empty()) {
     const std::string file = dir_ + "/test.fdb";
-    fs::copy_file(templateFile(), file);
     params_ = {file, "SYSDBA", ""};
+    fs::copy_file(templateFile("", params_, ""), file);
     admin_ = params_;
     return;
   }
@@ -166,7 +148,7 @@ TestDatabase::TestDatabase() {
   const std::string path = server + ":" + dir_ + "/test.fdb";
   admin_ = {path, env("VARDUM_TEST_DBA_USER", "SYSDBA"), env("VARDUM_TEST_DBA_PASSWORD")};
   const std::string user = env("VARDUM_DB_USER");
-  fs::copy_file(serverTemplate(server, admin_, user), dir_ + "/test.fdb");
+  fs::copy_file(templateFile(server, admin_, user), dir_ + "/test.fdb");
   if (!user.empty())
     params_ = {path, user, env("VARDUM_DB_PASSWORD")};
   else
