@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/statement_wire.h"
+#include "platform/background_tasks.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -199,8 +200,8 @@ TDM1::TDM1(Tdm1Hooks hooks) : hooks_(std::move(hooks)), mainThread_(std::this_th
     };
   if (!hooks_.sleepMs)
     hooks_.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  if (!hooks_.backgroundTasks) hooks_.backgroundTasks = [] { return 0; };
-  if (!hooks_.terminating) hooks_.terminating = [] { return false; };
+  if (!hooks_.backgroundTasks) hooks_.backgroundTasks = [] { return platform::backgroundTaskCount(); };
+  if (!hooks_.terminating) hooks_.terminating = [] { return platform::shouldStop(); };
   if (!hooks_.requestTermination)
     hooks_.requestTermination = [] {
       if (QCoreApplication::instance()) QCoreApplication::quit();

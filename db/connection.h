@@ -136,7 +136,8 @@ class MessageSink {
 };
 
 // Everything TDM1 needs from the rest of the program; defaults work without
-// a GUI (messages go to stderr, the clock is the steady clock).
+// a GUI (messages go to stderr, the clock is the steady clock, the background
+// task count and stop test are platform/background_tasks.h).
 struct Tdm1Hooks {
   std::function<std::uint64_t()> tickMs;        // milliseconds of a monotonic clock
   std::function<void(int ms)> sleepMs;          // sleeps (lock retries, waiting threads)

@@ -2,11 +2,17 @@
 
 #include "db/script_runner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -71,29 +77,57 @@ void grantAll(db::Connection& conn, const std::string& user) {
   tr.commit();
 }
 
-// The schema is built once per process into a template file; each embedded
-// test database is a copy of it.
-struct Template {
-  std::string dir;
-  std::string file;
-  ~Template() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
+// A hash of the schema scripts, so that a template never outlives a change.
+std::string schemaHash() {
+  std::string all;
+  for (const std::string& f : schemaFiles()) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    all += ss.str();
   }
-};
+  return std::to_string(std::hash<std::string>{}(all));
+}
 
-const std::string& templateFile() {
-  static Template t;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    t.dir = makeTempDir();
-    t.file = t.dir + "/template.fdb";
-    db::Connection conn;
-    db::createDatabase(conn, {t.file, "SYSDBA", ""});
-    buildSchema(conn);
-    conn.close();
-  });
-  return t.file;
+// Building the schema takes long, so it is built once into a template file
+// (shared by the test processes of a run under a file lock, named after the
+// schema's contents so that it never outlives a change) and copied for each
+// database. `server` empty: embedded; else a server on this machine.
+std::string templateFile(const std::string& server, const db::ConnectionParams& admin,
+                         const std::string& user) {
+  std::string tag = server.empty() ? std::string("embedded") : server;
+  for (char& c : tag)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  const std::string file = (fs::temp_directory_path() / ("vardum-template-" + std::to_string(getuid()) + "-" +
+                                                         tag + "-" + schemaHash() + ".fdb"))
+                               .string();
+  const std::string lockPath = file + ".lock";
+  const int fd = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
+  if (fd < 0 || flock(fd, LOCK_EX) != 0) throw db::DbError(db::DbErrorKind::Other, "Cannot lock " + lockPath);
+  try {
+    if (!fs::exists(file)) {
+      const std::string dir = makeTempDir();
+      db::Connection conn;
+      db::ConnectionParams p = admin;
+      p.database = (server.empty() ? std::string() : server + ":") + dir + "/template.fdb";
+      db::createDatabase(conn, p);
+      buildSchema(conn);
+      if (!user.empty()) grantAll(conn, user);
+      conn.close();
+      // Copied under a temporary name and renamed: a reader never sees half a file.
+      fs::copy_file(dir + "/template.fdb", file + ".new", fs::copy_options::overwrite_existing);
+      fs::rename(file + ".new", file);
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } catch (...) {
+    flock(fd, LOCK_UN);
+    close(fd);
+    throw;
+  }
+  flock(fd, LOCK_UN);
+  close(fd);
+  return file;
 }
 
 }  // namespace
@@ -105,25 +139,20 @@ TestDatabase::TestDatabase() {
   const std::string server = serverAddress();
   if (server.empty()) {
     const std::string file = dir_ + "/test.fdb";
-    fs::copy_file(templateFile(), file);
     params_ = {file, "SYSDBA", ""};
+    fs::copy_file(templateFile("", params_, ""), file);
     admin_ = params_;
     return;
   }
   onServer_ = true;
   const std::string path = server + ":" + dir_ + "/test.fdb";
   admin_ = {path, env("VARDUM_TEST_DBA_USER", "SYSDBA"), env("VARDUM_TEST_DBA_PASSWORD")};
-  db::Connection conn;
-  db::createDatabase(conn, admin_);
-  buildSchema(conn);
   const std::string user = env("VARDUM_DB_USER");
-  if (!user.empty()) {
-    grantAll(conn, user);
+  fs::copy_file(templateFile(server, admin_, user), dir_ + "/test.fdb");
+  if (!user.empty())
     params_ = {path, user, env("VARDUM_DB_PASSWORD")};
-  } else {
+  else
     params_ = admin_;
-  }
-  conn.close();
 }
 
 TestDatabase::~TestDatabase() {

@@ -6,9 +6,10 @@
 // Embedded (default): a fresh file in a temporary folder. The schema is built
 // once per test process into a template file and copied for each database.
 //
-// Server: with VARDUM_TEST_SERVER=host/port (for example 127.0.0.1/3050) the
-// database is created on that server with VARDUM_TEST_DBA_USER /
-// VARDUM_TEST_DBA_PASSWORD, and stations attach as VARDUM_DB_USER /
+// Server: with VARDUM_TEST_SERVER=host/port (a server on this machine, for
+// example 127.0.0.1/3050) the schema is built once through that server with
+// VARDUM_TEST_DBA_USER / VARDUM_TEST_DBA_PASSWORD into a template file that
+// is copied for each database, and stations attach as VARDUM_DB_USER /
 // VARDUM_DB_PASSWORD (an ordinary user that is granted everything), so that
 // two stations are two real attachments of a server. Tests that need a
 // second station (suites named CrossStation*) are what scripts/test-server.sh

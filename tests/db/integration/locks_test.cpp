@@ -152,6 +152,72 @@ TEST_F(CrossStationLocks, MinusOneWaitsUntilTheHolderReleases) {
   EXPECT_TRUE(got.load());
 }
 
+// A station whose clock only moves when the lock object sleeps between tries.
+struct SteppedClock {
+  std::uint64_t now = 5000;
+  int sleeps = 0;
+  bool closing = false;
+  Tdm1Hooks hooks() {
+    Tdm1Hooks h;
+    h.tickMs = [this] { return now; };
+    h.sleepMs = [this](int ms) {
+      ++sleeps;
+      now += static_cast<std::uint64_t>(ms);
+    };
+    h.terminating = [this] { return closing; };
+    return h;
+  }
+};
+
+TEST_F(CrossStationLocks, RetriesFollowTheWaitingTime) {
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("KASA_GLOWNA", 0, 7, 0));
+  struct Case {
+    int sekund;
+    int sleeps;
+  } cases[] = {
+      {0, 1},  // refused within the same tick: one more try 200 ms later
+      {1, 6},  // 200 ms steps until more than a second has passed
+  };
+  for (const Case& c : cases) {
+    SteppedClock clock;
+    auto s = openStation("CC-CC-CC-CC-CC-CC", clock.hooks());
+    TUnikat b(*s);
+    EXPECT_FALSE(b.Dodaj("KASA_GLOWNA", 0, 9, c.sekund));
+    EXPECT_EQ(clock.sleeps, c.sleeps) << c.sekund;
+    EXPECT_EQ(b.Komputer(), "Bar przy basenie");
+  }
+  // Waiting without limit ends when the program closes.
+  SteppedClock clock;
+  auto s = openStation("CC-CC-CC-CC-CC-CC", clock.hooks());
+  TUnikat b(*s);
+  clock.closing = true;
+  EXPECT_FALSE(b.Dodaj("KASA_GLOWNA", 0, 9, -1));
+  EXPECT_EQ(clock.sleeps, 0);
+}
+
+TEST_F(CrossStationLocks, OtherErrorsFailAtOnceAndKeepEarlierLocks) {
+  SteppedClock clock;
+  auto s = openStation("CC-CC-CC-CC-CC-CC", clock.hooks());
+  TUnikat b(*s);
+  ASSERT_TRUE(b.Dodaj("MAG_SPIS", 1, 9, 0));
+  // A name too long for the column is no conflict: no waiting, even with -1.
+  EXPECT_THROW(b.Dodaj(std::string(100, 'X'), 1, 9, -1), DbError);
+  EXPECT_EQ(clock.sleeps, 0);
+  EXPECT_TRUE(b.Antywny());
+  TUnikat probe(station());
+  EXPECT_TRUE(probe.SprawdzAntywny("MAG_SPIS", 1));
+  // A lost connection is thrown to the caller's lost-connection handling.
+  s->close();
+  try {
+    b.Dodaj("MAG_SPIS", 2, 9, -1);
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.isConnectionLost());
+  }
+  EXPECT_FALSE(probe.SprawdzAntywny("MAG_SPIS", 1));
+}
+
 TEST_F(CrossStationLocks, ReleasedWhenTheHolderProcessIsKilled) {
   if (!database().onServer()) GTEST_SKIP() << "an embedded database file is opened by one process only";
   QProcess holder;
