@@ -1,0 +1,66 @@
+#include "db/named_params.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vardum::db {
+
+namespace {
+bool isNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+}  // namespace
+
+ParsedSql parseNamedParams(std::string_view sql) {
+  ParsedSql out;
+  out.sql.reserve(sql.size());
+  const std::size_t n = sql.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      // Literal or quoted identifier; a doubled quote stays inside.
+      std::size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      j = std::min(j + 1, n);
+      out.sql.append(sql.substr(i, j - i));
+      i = j;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      std::size_t j = sql.find('\n', i);
+      j = (j == std::string_view::npos) ? n : j;
+      out.sql.append(sql.substr(i, j - i));
+      i = j;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      std::size_t j = sql.find("*/", i + 2);
+      j = (j == std::string_view::npos) ? n : j + 2;
+      out.sql.append(sql.substr(i, j - i));
+      i = j;
+    } else if (c == ':' && i + 1 < n && isNameChar(sql[i + 1])) {
+      std::size_t j = i + 1;
+      while (j < n && isNameChar(sql[j])) ++j;
+      std::string name(sql.substr(i + 1, j - i - 1));
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+      out.markers.push_back(name);
+      if (std::find(out.names.begin(), out.names.end(), name) == out.names.end()) out.names.push_back(name);
+      out.sql += '?';
+      i = j;
+    } else {
+      out.sql += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace vardum::db

@@ -1,0 +1,963 @@
+-- SQL statements the station runs, each after a comment line naming the
+-- operation or window that runs it. Entries are separated by a blank line;
+-- statements contain no blank lines. Parameters are written ":NAME".
+-- Statements assembled at run time from pieces are given in a representative
+-- full form. tests/db/integration/statements_test.cpp prepares every entry.
+
+-- Start-up: company name
+select NAZWA from FIRMA where ID = :ID;
+
+-- Main window: open receipt picture
+select ID from JXT_KOSZYK where STOLIK = :STOLIK and ID_SPRZEDAZY = :ID_SPRZEDAZY;
+
+-- Main window: deposit returns button, deposit definitions check
+select 'T'
+from DEF_KAUCJE D
+where D.WYLACZONY = 'N' and
+      D.ID_MAG_SPIS = :ID_MAG_SPIS rows 1;
+
+-- Main window: open-tables check
+select 'T' as CZY_SA
+from JXT_KOSZYK S
+where S.ID_SPRZEDAZY = :ID_SPRZEDAZY and
+      S.STOLIK > 0 and
+      S.OPERATOR = :OPERATOR;
+
+-- Basket entry: goods item data
+select M.CENA_WARZONA as CENA_ZAK_WARZONA, M.JM, M.CENA_SPRZEDAZY as CENA, M.VAT_SPRZ as VAT_OPIS, PKWIU,
+       M.NUMER, M.NAZWA, M.KONTO_KSIEGOWE, M.KONTO_VATU, M.MODYFIKACJA_CENY, S.K_MAGAZYNOWE, M.KONTO_KWS,
+       M.ID_GRUPOWANIA, M.MAGAZYN, coalesce(KA.ID_DEF_KAUCJE, -1) as KAUCJE_DEF_ID, KA.MNOZNIK as KAUCJE_MNOZNIK,
+       KA.RODZAJ_KAUCJI as KAUCJE_RODZAJ, DK.AKTUALNA_CENA as KAUCJE_KWOTA, DK.K_PRZYJECIE as KAUCJE_K_PRZYJECIE,
+       DK.K_PRZYJECIE_ZWROT as KAUCJE_K_PRZYJECIE_ZWROT, DK.K_SPRZEDAZ as KAUCJE_K_SPRZEDAZ,
+       DK.K_SPRZEDAZ_ZWROT as KAUCJE_K_SPRZEDAZ_ZWROT, S.K_ROZLICZENIA_KAUCJI as KAUCJE_K_ROZLICZENIA_KAUCJI, -1 as KAUCJE_ID_MAG_POW, M.MAGAZYN
+from MAGAZYN M
+join MAGAZYNY_SPIS S on S.ID = M.MAGAZYN
+left join MAG_KAUCJE KA on KA.ID_POWIAZANE = M.ID and KA.TYP_POWIAZANE = 'M'
+left join DEF_KAUCJE DK on DK.ID = KA.ID_DEF_KAUCJE and DK.WYLACZONY = 'N'
+where M.ID = :ID;
+
+-- Basket entry: service item data
+select 0 as CENA_ZAK_WARZONA, U.JM, U.CENA, U.VAT_OPIS, U.PKWIU, U.NUMER, U.NAZWA, U.KONTO_KSIEGOWE, U.KONTO_VATU,
+       U.MODYFIKACJA_CENY, null as K_MAGAZYNOWE, null as KONTO_KWS, U.ID_GRUPOWANIA,
+       coalesce(M.ID_DEF_KAUCJE, MP.ID_DEF_KAUCJE, -1) as KAUCJE_DEF_ID, coalesce(M.MNOZNIK, MP.MNOZNIK) as KAUCJE_MNOZNIK,
+       coalesce(M.RODZAJ_KAUCJI, MP.RODZAJ_KAUCJI) as KAUCJE_RODZAJ, coalesce(DK.AKTUALNA_CENA, DKP.AKTUALNA_CENA) as KAUCJE_KWOTA,
+       coalesce(DK.K_PRZYJECIE, DKP.K_PRZYJECIE) as KAUCJE_K_PRZYJECIE, coalesce(DK.K_PRZYJECIE_ZWROT, DKP.K_PRZYJECIE_ZWROT) as KAUCJE_K_PRZYJECIE_ZWROT,
+       coalesce(DK.K_SPRZEDAZ, DKP.K_SPRZEDAZ) as KAUCJE_K_SPRZEDAZ, coalesce(DK.K_SPRZEDAZ_ZWROT, DKP.K_SPRZEDAZ_ZWROT) as KAUCJE_K_SPRZEDAZ_ZWROT,
+       coalesce(S.K_ROZLICZENIA_KAUCJI, SP.K_ROZLICZENIA_KAUCJI) as KAUCJE_K_ROZLICZENIA_KAUCJI,
+       (select P.ID_MAGAZYNU
+        from USLUGI_POWIAZANE P
+        join MAG_KAUCJE K on K.ID_POWIAZANE = P.ID_MAGAZYNU and K.TYP_POWIAZANE = 'M'
+        where P.ID_USLUGI = U.ID rows 1) as KAUCJE_ID_MAG_POW, U.MAGAZYN
+from USLUGI U
+join MAGAZYNY_SPIS S on S.ID = U.MAGAZYN
+left join MAG_KAUCJE M on M.ID_POWIAZANE = U.ID and M.TYP_POWIAZANE = 'U'
+left join DEF_KAUCJE DK on DK.ID = M.ID_DEF_KAUCJE and DK.WYLACZONY = 'N'
+left join MAG_KAUCJE MP on MP.ID_POWIAZANE = (select P.ID_MAGAZYNU
+                                            from USLUGI_POWIAZANE P
+                                            join MAG_KAUCJE K on K.ID_POWIAZANE = P.ID_MAGAZYNU and K.TYP_POWIAZANE = 'M'
+                                            where P.ID_USLUGI = U.ID rows 1) and MP.TYP_POWIAZANE = 'M'
+left join DEF_KAUCJE DKP on DKP.ID = MP.ID_DEF_KAUCJE and DKP.WYLACZONY = 'N'
+left join MAGAZYN MG on MP.TYP_POWIAZANE = 'M' and MG.ID = MP.ID_POWIAZANE
+left join MAGAZYNY_SPIS SP on SP.ID = MG.MAGAZYN
+where U.ID = :ID;
+
+-- Basket entry: insert basket row
+insert into JXT_KOSZYK
+  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, ID_MAG,
+   ID_SPRZEDAZY, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER,
+   KONTO_KSIEGOWE, KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR,
+   PKWIU, RABAT, SERIA, STOLIK, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, WYDRUK,
+   KOLEJNOSC, FIRMA, WYDRUK_OPIS)
+values
+  (:CENA, :CENA_ZAK_WARZONA, :DATA_WPISU, :ID_GRUPOWANIA, :ID_MAG,
+   :ID_SPRZEDAZY, :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :KOMPUTER,
+   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, :NAZWA, :NUMER, :OPERATOR,
+   :PKWIU, :RABAT, :SERIA, :STOLIK, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, :WYDRUK,
+   coalesce((select max(KOLEJNOSC) from JXT_KOSZYK S1 where S1.STOLIK = :STOLIK and S1.ID_SPRZEDAZY = :ID_SPRZEDAZY), '1'),
+   :FIRMA, :WYDRUK_OPIS) returning ID;
+
+-- Basket entry: related goods of a service / insert component row
+select P.ILOSC, P.ID as P_ID, P.OPCJE_GRUPA, M.ID, M.CENA_WARZONA, M.JM, M.CENA_SPRZEDAZY, M.VAT_SPRZ, PKWIU, M.NUMER,
+       M.NAZWA, M.KONTO_KSIEGOWE, M.KONTO_VATU, M.MODYFIKACJA_CENY, S.K_MAGAZYNOWE, M.KONTO_KWS, M.MAGAZYN
+from USLUGI_POWIAZANE P join MAGAZYN M on M.ID = P.ID_MAGAZYNU
+join MAGAZYNY_SPIS S on S.ID = M.MAGAZYN where P.ID_USLUGI = :ID and P.WYLACZONA = 'N';
+
+-- Basket entry: related goods of a service / insert component row
+insert into JXT_KOSZYK_POW
+(CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_JXT_KOSZYK, ILOSC,
+VAT_SPRZ, VAT_SPRZ_OPIS, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)
+values
+(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_JXT_KOSZYK, :ILOSC,
+:VAT_SPRZ, :VAT_SPRZ_OPIS, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU ) returning ID;
+
+-- Basket entry: deposit record
+update or insert into KAUCJE (TYP_POWIAZANE, ID_POWIAZANE, ID_DEF_KAUCJE, ILOSC_WYD, KONTO_ZWROT,
+                              KONTO_WYDANIE, K_ROZLICZENIA_KAUCJI, ILOSC_ZWROT, CENA, KIEDY, ID_MAG_SPIS)
+values (:TYP_POWIAZANE, :ID_POWIAZANE, :ID_DEF_KAUCJE, :ILOSC_WYD, :KONTO_ZWROT, :KONTO_WYDANIE,
+        :K_ROZLICZENIA_KAUCJI, :ILOSC_ZWROT, :CENA, :KIEDY, :ID_MAG_SPIS)
+matching (TYP_POWIAZANE,ID_POWIAZANE,ID_DEF_KAUCJE);
+
+-- Basket entry: component row of a deposit good
+select P.ID
+from JXT_KOSZYK_POW P
+where P.ID_JXT_KOSZYK = :ID_JXT_KOSZYK and
+      P.ID_MAG = :ID_MAG_POW;
+
+-- Tablet order printing: selected rows (mode Z)
+select K.ID_SPRZEDAZY, K.STOLIK, coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK,
+       list(K.ID) as ZAZNACZONE, max(iif(K.WYDRUK_NR is null, 'T', 'N')) as SA_NOWE
+from JXT_KOSZYK K
+left join MAGAZYN M on M.ID = K.ID_MAG and K.TYP = 'M'
+left join USLUGI U on U.ID = K.ID_MAG and K.TYP = 'U'
+where K.ID_SPRZEDAZY = :ID_SPRZEDAZY
+      and coalesce(U.BONOWNIK, M.BONOWNIK) <> ''
+      and K.WYDRUK = 'Z'
+group by 1, 2, 3
+order by 1, 2, 3;
+
+-- Tablet order printing: all rows (mode W)
+select K.ID_SPRZEDAZY, K.STOLIK, coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK, K.WYDRUK,
+       max(iif(K.WYDRUK_NR is null, 'T', 'N')) as SA_NOWE
+from JXT_KOSZYK K
+left join MAGAZYN M on M.ID = K.ID_MAG and
+      K.TYP = 'M'
+left join USLUGI U on U.ID = K.ID_MAG and
+      K.TYP = 'U'
+where K.ID_SPRZEDAZY = :ID_SPRZEDAZY and
+      coalesce(U.BONOWNIK, M.BONOWNIK) <> '' and
+      K.WYDRUK in ('W', 'w')
+group by 1, 2, 3, 4
+order by 1, 2, 3, 4;
+
+-- Tablet order printing: new rows (mode T)
+select K.ID_SPRZEDAZY, K.STOLIK, coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK, K.WYDRUK,
+       max(iif(K.WYDRUK_NR is null, 'T', 'N')) as SA_NOWE
+from JXT_KOSZYK K
+left join MAGAZYN M on M.ID = K.ID_MAG and
+      K.TYP = 'M'
+left join USLUGI U on U.ID = K.ID_MAG and
+      K.TYP = 'U'
+where K.ID_SPRZEDAZY = :ID_SPRZEDAZY and
+      coalesce(U.BONOWNIK, M.BONOWNIK) <> '' and
+      K.WYDRUK in ('T', 't')
+group by 1, 2, 3, 4
+order by 1, 2, 3, 4;
+
+-- Tablet order printing: mark rows printed
+update JXT_KOSZYK K
+set K.WYDRUK = 'N',
+    K.WYDRUK_NR = coalesce(K.WYDRUK_NR, iif(cast(:NR as D_INTEGER) > 0, cast(:NR as D_INTEGER), null))
+where K.ID_SPRZEDAZY = :ID_SPRZEDAZY
+      and K.STOLIK = :STOLIK
+      and coalesce((select U.BONOWNIK from USLUGI U where U.ID = K.ID_MAG and K.TYP = 'U'),
+        (select M.BONOWNIK from MAGAZYN M where M.ID = K.ID_MAG and K.TYP = 'M')) = :BONOWNIK;
+
+-- Connection: server time
+select localtimestamp as DATA from RDB$DATABASE rows 1;
+
+-- Order-ticket number
+select GEN_ID(JXT_WYDRUK,1) as NUMER from rdb$database;
+
+-- Back-office setting by field name
+select P_STRING100 from POMOCNICZA where POLE = :POLE;
+
+-- Station description: read
+select OPIS from KOMPUTERY_OPIS where MAC = :MAC;
+
+-- Station description: write
+update or insert into KOMPUTERY_OPIS (MAC, OPIS)
+     values (:MAC, :OPIS)
+     matching (MAC);
+
+-- Warehouse of a product
+select MAGAZYN from MAGAZYN where ID = :ID;
+
+-- Re-point deposits (kaucje_przepnij)
+update KAUCJE K
+set K.TYP_POWIAZANE = :TYP_NEW,
+    K.ID_POWIAZANE = :ID_NEW
+where K.TYP_POWIAZANE = :TYP_OLD and
+      K.ID_POWIAZANE = :ID_OLD and
+      (K.ILOSC_WYD <> 0 or K.ILOSC_ZWROT <> 0);
+
+-- Stock change
+execute procedure MAGAZYN_MODYFIKACJA(:TYP_DOK, :ID_DOK_POZ, :ID_IDENTF);
+
+-- Stock clean-up
+execute procedure MAGAZYN_TMP_CZYSC;
+
+-- Payment row of a receipt
+update or insert into DET_NAG_PL (ID_NAG, RODZAJ, KONTO, KWOTA)
+values (:ID_NAG, :RODZAJ, (select KONTO
+                           from ZWROC_KONTO_PLATNOSCI('P', :ID_NAG, :RODZAJ)), :KWOTA)
+matching (RODZAJ, ID_NAG);
+
+-- Payment row of a receipt
+delete from DET_NAG_PL where RODZAJ = :RODZAJ and ID_NAG = :ID_NAG;
+
+-- Related goods choice: service name
+select NAZWA from USLUGI 
+where ID = :ID;
+
+-- Related goods choice: option groups
+select P.OPCJE_GRUPA, count(P.ID) as ILE, max(P.ID) as ID
+from USLUGI_POWIAZANE P
+where P.ID_USLUGI = :ID and  P.WYLACZONA = 'N' and P.OPCJE_GRUPA <> 'N' group by 1
+order by P.OPCJE_GRUPA;
+
+-- Maximum discount
+select MAX_RABAT, MODYFIKACJA_CENY from MAGAZYN where ID = :ID;
+
+-- Maximum discount
+select MAX_RABAT, MODYFIKACJA_CENY from USLUGI where ID = :ID;
+
+-- Journal entry
+insert into HISTORIA(GDZIE,CO_ZROBIONO,OPERATOR,KOMPUTER,WERSJA) values (:GDZIE,:CO_ZROBIONO,:OPERATOR,:KOMPUTER,:WERSJA);
+
+-- Table to issue note: register of the warehouse
+select REJESTR from MAGAZYNY_SPIS where ID = :ID;
+
+-- Table to issue note: basket rows
+select * from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK;
+
+-- Table to issue note: header
+insert into WZ_NAG (DATA_WYDANIA, FIRMA, KOMPUTER, MIESIAC, NETTO, NR, OPIS, ROK,
+                    SERIA, VAT, ID_OPERATORA)
+values (:DATA_WYDANIA, :FIRMA, :KOMPUTER, :MIESIAC, :NETTO, -1, :OPIS, :ROK,
+        :SERIA, :VAT, :ID_OPERATORA) returning ID;
+
+-- Table to issue note: lines, identification, components
+insert into WZ_POZ
+  (CENA_SPRZ_BRUTTO, CENA_ZAK_BRUTTO, ID_KOREKTY, ID_MAG, ID_NAG, ILOSC,
+   J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, MC, NAZWA, NUMER, PKWIU,
+   RABAT, TYP, VAT_SPRZ_OPIS, TYP_OPLATY)
+values
+  (:CENA_SPRZ_BRUTTO, :CENA_ZAK_BRUTTO, -1, :ID_MAG, :ID_NAG,
+   :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :MC, :NAZWA,
+   :NUMER, :PKWIU, :RABAT, :TYP, :VAT_SPRZ_OPIS, :TYP_OPLATY) returning ID;
+
+-- Table to issue note: lines, identification, components
+update MAGAZYN_IDENTF_DOK set TYP_DOK = :TYP_NEW, ID_DOK_POZ = :ID_NEW where ID_DOK_POZ = :ID_OLD and TYP_DOK = :TYP_OLD;
+
+-- Table to issue note: lines, identification, components
+select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID;
+
+-- Table to issue note: lines, identification, components
+insert into WZ_POZ_POW
+  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_WZ_POZ, ILOSC, K_MAGAZYNOWE,
+   K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)
+values
+  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_WZ_POZ, :ILOSC,
+   :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID;
+
+-- Table to issue note: numbering
+select max(NR) as NUMER from WZ_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and MIESIAC = :MIESIAC;
+
+-- Table to issue note: numbering
+update WZ_NAG N set N.NR = :NR where N.ID = :ID;
+
+-- Table to issue note: delete basket rows
+delete from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK;
+
+-- Table to room: guest and room for the confirmation
+select (IMIE || ' ' || NAZWISKO) as KURACJUSZ, P.NUMER as ID_POKOJU from KURACJUSZE K join POKOJE P on P.ID = K.ID_POKOJU1 where K.ID = :ID;
+
+-- Table to room: guest basket rows and components
+insert into KURACJUSZE_KOSZYK
+  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, ID_KURACJUSZA,
+   ID_MAG, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER, KONTO_KSIEGOWE,
+   KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR, PKWIU, RABAT,
+   SERIA, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, ZAZNACZONY)
+values
+  (:CENA, :CENA_ZAK_WARZONA, :DATA_WPISU, :ID_GRUPOWANIA, :ID_KURACJUSZA,
+   :ID_MAG, :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :KOMPUTER,
+   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, :NAZWA, :NUMER, :OPERATOR,
+   :PKWIU, :RABAT, :SERIA, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, :ZAZNACZONY) returning ID;
+
+-- Table to room: guest basket rows and components
+insert into KURACJUSZE_KOSZYK_POW
+  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_KURACJUSZE_KOSZYK, ID_MAG,
+   ILOSC, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)
+values
+  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA,:ID_KURACJUSZE_KOSZYK, :ID_MAG,
+   :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID;
+
+-- Printout history: begin
+insert into WYD_HIS (NR_WYD, ID_OPERATORA, KOMPUTER, ID_POWIAZANE, RODZAJ_POWIAZANE, WERSJA, WERSJA_PG)
+values (:NR_WYD, :ID_OPERATORA, :KOMPUTER, :ID_POWIAZANE, :RODZAJ_POWIAZANE, :WERSJA, :WERSJA_PG)
+returning ID;
+
+-- Printout history: begin
+insert into WYD_HIS_PARAM (ID_WYD_HIS, PARAMETRY)
+values (:ID_WYD_HIS, :PARAMETRY) returning ID_WYD_HIS;
+
+-- Printout history: printer and export records
+insert into WYD_HIS_DRUKARKA (ID_NAG, DRUKARKA, KOPII, RODZAJ)
+values (:ID_NAG, :DRUKARKA, :KOPII, :RODZAJ);
+
+-- Document lock: take
+insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values (:UNIKAT, :ID_DOK, :MAC, :OPERATOR);
+
+-- Document lock: holder
+select KO.OPIS, O.NAZWISKO from UNIKATY_AKTYWNE UA left join KOMPUTERY_OPIS KO on KO.MAC = UA.MAC and trim(KO.OPIS) <> trim(KO.MAC) left join OPERATORZY O on O.ID = UA.OPERATOR where UA.UNIKAT = :UNIKAT and UA.ID_DOK = :ID_DOK;
+
+-- Document lock: release clean-up
+execute procedure UNIKATY_CZYSC;
+
+-- Basket: full rows and component rows
+select * from JXT_KOSZYK where ID_SPRZEDAZY = :BAR and STOLIK = :STOLIK;
+
+-- Basket: full rows and component rows
+select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID_JXT_KOSZYK;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set RABAT = :RABAT where ID = :ID;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set CENA = :CENA where ID = :ID;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set ILOSC = :ILOSC where (ID = :ID);
+
+-- Bill: single-column updates
+update JXT_KOSZYK set STOLIK = :STOLIK where ID = :ID;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set PODRACHUNEK = :PODRACHUNEK where ID = :ID;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set PODRACHUNEK = '1' where ID = :ID;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set KOLEJNOSC = :KOLEJNOSC where ID = :ID;
+
+-- Bill: single-column updates
+update JXT_KOSZYK set WYDRUK_NR = :WYDRUK_NR where (ID = :ID);
+
+-- Bill window: pass button visibility
+select 'T' from KARNET_KWOTOWY K where K.AKTYWNY = 'T' and K.WAZNOSC_DO >= current_date and K.KWOTA_DO_WYKORZYSTANIA>0.00 rows 1;
+
+-- Receipt settlement: numbering
+select coalesce(max(NR),0)+1 as NUMER from DET_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and MIESIAC = :MIESIAC and NR > 0;
+
+-- Receipt settlement: numbering
+update DET_NAG set NR = :NR where ID = :ID;
+
+-- Receipt settlement: tax number
+update or insert into DET_NIP (ID_DET_NAG, NIP) values (:ID_DET_NAG, :NIP) matching (ID_DET_NAG);
+
+-- Receipt settlement: delete settled rows
+delete from JXT_KOSZYK where ID_SPRZEDAZY = :BAR and STOLIK = :STOLIK;
+
+-- Receipt settlement: cash document numbering
+select coalesce(max(NR),0)+1 as NUMER from KASA where TYP = :TYP and SERIA = :SERIA and ROK = :ROK and FIRMA = :FIRMA and NR > 0;
+
+-- Receipt settlement: cash document numbering
+update KASA set NR = :NR where ID = :ID;
+
+-- Pool transfer: delete moved row
+delete from JXT_KOSZYK K where K.ID = :ID;
+
+-- Tables window: open tables
+select distinct STOLIK, list(distinct OPERATOR,'|') as KELNER from JXT_KOSZYK where ID_SPRZEDAZY = :ID_SPRZEDAZY and STOLIK > 0
+group by STOLIK;
+
+-- Related goods window: switch a good
+update USLUGI_POWIAZANE set WYLACZONA = 'T' where ID = :ID;
+
+-- Related goods window: switch a good
+update USLUGI_POWIAZANE set WYLACZONA = 'N' where ID = :ID;
+
+-- Pass window: RFID look-up
+select ID, NUMER from KARNET_KWOTOWY where KOD_RFID = :RFID and WAZNOSC_DO >= current_date and AKTYWNY = 'T';
+
+-- Pass payment: pass discounts
+select RABAT_KARNET from MAGAZYN where ID = :ID;
+
+-- Pass payment: pass discounts
+select RABAT_KARNET from USLUGI where ID = :ID;
+
+-- Receipt printout: advance lines
+select P.NAZWA, P.CENA_SPRZ_NETTO, P.VAT_SPRZ_OPIS, P.RABAT, P.ILOSC, P.J_M
+from FK_ZALICZKI Z
+join FK_POZ P on P.ID_NAG = Z.ID_FK_ZAL
+where Z.ID_FK_NAG = :ID
+order by Z.ID_FK_ZAL, P.ID;
+
+-- Receipt printout: deposit lines
+select D.NR_DRUK_FISK, K.CENA, sum(K.ILOSC_WYD) as ILOSC_WYD, sum(K.ILOSC_ZWROT) as ILOSC_ZWROT
+from KAUCJE_DOK(:ZRODLO_TABELA, :ZRODLO_ID) K
+join DEF_KAUCJE D on D.ID = K.ID_DEF_KAUCJE
+group by D.NR_DRUK_FISK, K.CENA
+order by D.NR_DRUK_FISK, K.CENA;
+
+-- Receipt printout: deposit return number
+select NR_CALY from KAUCJE_NAG where ID = :ID;
+
+-- Issue note printout
+select NR_CALY, OPIS from WZ_NAG where ID = :ID;
+
+-- Issue note printout
+select NAZWA, ILOSC, J_M
+from WZ_POZ
+where ID_NAG = :ID;
+
+-- Card payment window: amount paid
+select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = :ID_POW and STATUS = 'T';
+
+-- Payment form change: register accounts
+select KONTO_KASA, KP_GOTOWKA from FK_REJETRY where REJESTR = :SERIA;
+
+-- Payment form change: cash document numbering
+select max(NR) as NUMER from KASA where TYP = :TYP and SERIA = :SERIA and ROK = :ROK and FIRMA = :FIRMA;
+
+-- Payment form change: cash document number
+update KASA K set K.NR = :NR where K.ID = :ID;
+
+-- Pool list: token by RFID
+select ZETON from BASEN_RFID where RFID = :RFID;
+
+-- Issue document: guest note
+select IMIE, NAZWISKO, P.NUMER from KURACJUSZE K left join POKOJE P on P.ID = K.ID_POKOJU1 where K.ID = :ID;
+
+-- Issue document: guest basket check
+select K.BLOKUJ_KOSZYK,
+(select coalesce(sum(KK.ILOSC*KK.CENA/(1+(KK.RABAT/100))),0)
+from KURACJUSZE_KOSZYK KK  where KK.ID_KURACJUSZA = K.ID) as NA_KOSZYKU,
+K.LIMIT_KOSZYKA as LIMIT
+ from KURACJUSZE K where K.ID = :ID;
+
+-- Daily report: logo
+select LOGO from FIRMA where ID = :ID;
+
+-- Sales history: register name
+select F.NAZWA from FK_REJETRY F where F.REJESTR = :REJESTR rows 1;
+
+-- Settings: service lists
+select NAZWA, ID from  MAGAZYNY_SPIS where TYP= 'U' order by NAZWA;
+
+-- Settings: goods warehouses
+select NAZWA, FIRMA, ID from  MAGAZYNY_SPIS where TYP= 'Z' or TYP= 'M' order by NAZWA;
+
+-- Settings: companies
+select ID, NAZWA_KROTKA from FIRMA order by ID;
+
+-- Settings: table names editor, open rows check
+select 'T' from JXT_KOSZYK S where S.STOLIK = :ID;
+
+-- Look-up by code: service code
+select M.ID, M.GRUPA, M.NAZWA, M.CENA, M.MODYFIKACJA_CENY
+from USLUGI M
+where M.MAGAZYN = :SID and
+      M.ID = :ID and
+      M.GRUPA in ('', 'A', 'B', 'C');
+
+-- Look-up by code: barcode
+select M.ID, M.GRUPA, M.NAZWA, M.CENA_SPRZEDAZY, M.MODYFIKACJA_CENY
+from MAGAZYN M
+where M.WYLACZONE = 'N' and
+      M.MAGAZYN = :MID and
+      M.KRESKOWY = :KRESKOWY and
+      M.GRUPA in ('', 'A', 'B', 'C');
+
+-- Bill window: row view
+select K.DATA_WPISU, K.ID_GRUPOWANIA, K.ILOSC, K.NAZWA, K.CENA, K.ID, K.ID_MAG, K.TYP, K.STOLIK, K.NUMER,
+       K.RABAT, K.WYDRUK_NR, K.OPERATOR, K.KOLEJNOSC, coalesce(U.MAX_RABAT, M.MAX_RABAT, 0) as RABAT_MAX,
+       coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK,
+       (select list(UM.NAZWA, ', ')
+        from JXT_KOSZYK_POW UP
+        join MAGAZYN UM on UM.ID = UP.ID_MAG
+        where UP.ID_JXT_KOSZYK = K.ID) as SKLADNIKI, K.WYDRUK_OPIS, K.MODYFIKACJA_CENY, K.PODRACHUNEK,
+       KA.ID as KAUCJE_ID, KA.ID_DEF_KAUCJE as KAUCJE_ID_DEF_KAUCJE, KA.ILOSC_WYD as KAUCJE_ILOSC_WYD,
+       KA.KONTO_ZWROT as KAUCJE_KONTO_ZWROT, KA.KONTO_WYDANIE as KAUCJE_KONTO_WYDANIE,
+       KA.K_ROZLICZENIA_KAUCJI as KAUCJE_K_ROZLICZENIA_KAUCJI, KA.ILOSC_ZWROT as KAUCJE_ILOSC_ZWROT,
+       KA.CENA as KAUCJE_CENA, P.ID_MAG as KAUCJE_ID_MAG_POW, MK.RODZAJ_KAUCJI as KAUCJE_RODZAJ,
+       MK.MNOZNIK as KAUCJE_MNOZNIK, coalesce(M.MAGAZYN, U.MAGAZYN) as MAGAZYN
+from JXT_KOSZYK K
+left join MAGAZYN M on M.ID = K.ID_MAG and K.TYP = 'M'
+left join USLUGI U on U.ID = K.ID_MAG and K.TYP = 'U'
+left join KAUCJE_DOK('JXT_KOSZYK', K.ID) KA on 1 = 1
+left join JXT_KOSZYK_POW P on P.ID = iif(KA.TYP_POWIAZANE = 'T', KA.ID_POWIAZANE, null)
+left join MAG_KAUCJE MK on MK.ID_DEF_KAUCJE = KA.ID_DEF_KAUCJE and MK.TYP_POWIAZANE = iif(KA.TYP_POWIAZANE = 'T', 'M', K.TYP) and --
+      MK.ID_POWIAZANE = iif(KA.TYP_POWIAZANE = 'T', P.ID_MAG, K.ID_MAG)
+where K.STOLIK = :STOLIK and
+      K.ID_SPRZEDAZY = :BAR
+order by K.KOLEJNOSC, K.ID;
+
+-- Receipt settlement: header
+insert into DET_NAG (FIRMA, NETTO, VAT,  MIESIAC, NR, ROK, KOMPUTER, SERIA, ID_ZATWIERDZIL)
+values (:FIRMA, :NETTO, :VAT, :MIESIAC, -1, :ROK, :KOMPUTER, :SERIA, :ID_ZATWIERDZIL)
+returning ID;
+
+-- Bill item delete: marked rows
+delete from JXT_KOSZYK where (ID in (1,2,3));
+
+-- Bill item delete: current row
+delete from JXT_KOSZYK where ID = :ID;
+
+-- Related goods window: grid
+select P.*, M.NAZWA, M.JM, M.CENA_WARZONA, S.NAZWA as MAGAZYN_NAZWA, M.ILOSC as STAN
+from USLUGI_POWIAZANE P
+join MAGAZYN M on M.ID = P.ID_MAGAZYNU
+join MAGAZYNY_SPIS S on S.ID = M.MAGAZYN
+where P.ID_USLUGI = :ID
+order by M.NAZWA;
+
+-- Option window: goods of an option group
+select P.ID, P.ILOSC, P.KOLEJNOSC, P.ID_MAGAZYNU, M.NAZWA, M.JM, M.CENA_WARZONA, S.NAZWA as MAGAZYN_NAZWA, M.ILOSC as STAN
+from USLUGI_POWIAZANE P
+join MAGAZYN M on M.ID = P.ID_MAGAZYNU
+join MAGAZYNY_SPIS S on S.ID = M.MAGAZYN
+where P.ID_USLUGI = :ID and P.WYLACZONA = 'N' and P.OPCJE_GRUPA = :GRUPA
+order by P.KOLEJNOSC, M.NAZWA;
+
+-- Deposit returns window: definitions
+select D.ID, D.RODZAJ, D.K_PRZYJECIE_ZWROT, D.K_SPRZEDAZ, M.K_ROZLICZENIA_KAUCJI, D.AKTUALNA_CENA, D.RODZAJ_NAZWA
+from DEF_KAUCJE D
+join MAGAZYNY_SPIS M on M.ID = D.ID_MAG_SPIS
+where D.WYLACZONY = 'N' and D.ID_MAG_SPIS = :ID_MAG_SPIS
+order by D.RODZAJ_NAZWA;
+
+-- Issue document: rows for the fiscal printer confirmation
+select NAZWA, sum(ILOSC) as ILOSC, CENA, J_M
+from JXT_KOSZYK
+where ID_SPRZEDAZY = :ID_SPRZEDAZY and
+STOLIK = :STOLIK
+and (ID in (1,2))
+group by 1, 3, 4
+order by 1;
+
+-- Issue document: log lines
+select localtimestamp as KIEDY, NAZWA, sum(ILOSC) as ILOSC, CENA, J_M
+from JXT_KOSZYK
+where ID_SPRZEDAZY = :ID_SPRZEDAZY and
+STOLIK = :STOLIK
+group by 2, 4, 5
+order by 1;
+
+-- Receipt printout: goods lines of DET_POZ
+select NAZWA,CENA_SPRZ_NETTO,VAT_SPRZ_OPIS,RABAT,ILOSC,J_M from DET_POZ where ID_NAG = :ID order by ID;
+
+-- Receipt printout: goods lines of FK_POZ
+select NAZWA,CENA_SPRZ_NETTO,VAT_SPRZ_OPIS,RABAT,ILOSC,J_M from FK_POZ where ID_NAG = :ID order by ID;
+
+-- Receipt printout: header of DET_NAG
+select NR_CALY as NUMER,
+       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'G') as KWOTA_GOTOWKA,
+       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'K') as KWOTA_KARTA,
+       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'R') as KWOTA_KARNET,
+       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'P') as KWOTA_PRZELEW,
+       (select sum(KWOTA) from DET_NAG_PL where ID_NAG = N.ID and RODZAJ not in ('G', 'K', 'R', 'P')) as KWOTA_PL_INNA,
+coalesce((select K.NIP from KLIENCI K where K.NIP_CYFRY = X.NIP rows 1), X.NIP) as NIP
+from DET_NAG N
+left join DET_NIP X on X.ID_DET_NAG = N.ID
+where ID = :ID;
+
+-- Receipt printout: header of FK_NAG
+select NUMER_CALY as NUMER,
+       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'G') as KWOTA_GOTOWKA,
+       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'K') as KWOTA_KARTA,
+       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'R') as KWOTA_KARNET,
+       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'P') as KWOTA_PRZELEW,
+       (select sum(KWOTA) from FK_NAG_PL where ID_NAG = N.ID and RODZAJ not in ('G', 'K', 'R', 'P')) as KWOTA_PL_INNA,
+PLATNIK_NIP as NIP
+from FK_NAG N
+where ID = :ID;
+
+-- Card payment confirmation record
+insert into KARTA_POTW_ZAPL (OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS)
+values (:OPERATOR, :KOMP, :RODZAJ, :ID_POW, :POTW, :KWOTA, :STATUS);
+
+-- Payment form change: receipt
+select D.FIRMA, iif(A.ID_NAG is null, 'N', 'T') as ANULACJA, D.SERIA, D.NR_CALY
+from DET_NAG D
+left join DET_ANUL A on A.ID_NAG = D.ID
+where D.ID = :ID;
+
+-- Payment form change: cash document
+insert into KASA (DATA, DLA_ADRES1, DLA_ADRES2, DLA_NAZWA, FIRMA, ID_KLIENTA, ID_TRANZAKCJI, KOMPUTER, KWOTA, NR, OPIS, ROK,
+  SERIA, TYP, TYP_KLIENTA, TYP_TRANZAKCJI, KONTO_MA, KONTO_WN, ID_PODPISAL)
+values (:DATA, :DLA_ADRES1, :DLA_ADRES2, :DLA_NAZWA, :FIRMA, :ID_KLIENTA, :ID_TRANZAKCJI, :KOMPUTER, :KWOTA, -1, :OPIS, :ROK,
+  :SERIA, :TYP, :TYP_KLIENTA, :TYP_TRANZAKCJI, :KONTO_MA, :KONTO_WN, :ID_PODPISAL)
+returning ID;
+
+-- Payment form change: customer of the earlier cash document
+select DLA_NAZWA, DLA_ADRES1, DLA_ADRES2, TYP_KLIENTA, ID_KLIENTA from KASA where ID = (select max(ID)
+from KASA
+where TYP_TRANZAKCJI = 'PD' and
+ID_TRANZAKCJI = :ID_TRANZAKCJI);
+
+-- Payment form change: other payment rows
+delete from DET_NAG_PL
+where ID_NAG = :ID_NAG and
+RODZAJ not in ('G', 'K', 'R');
+
+-- Guest selection: checked-in guests
+select K.ID,K.OD_, K.DATA_WYJAZDU, K.NAZWISKO_IMIE, (select PK.NUMER from POKOJE PK where PK.ID =  K.ID_POKOJU1) as ID_POKOJU, trim(KLUCZ_RFID) as KLUCZ_RFID,K.OCENA,
+(select O.NAZWA from OBIEKTY O where O.ID = (select P.OBIEKT from POKOJE P where P.ID = K.ID_POKOJU1)) as OBIEKT
+from  KURACJUSZE K  where K.ARCHIWALNY = 'N'  and
+K.ID_POKOJU1 is not null and K.BLOKUJ_KOSZYK = 'N'
+order by K.NAZWISKO_IMIE, ID_POKOJU;
+
+-- Guest selection: visitors
+select K.ID,K.OD_, K.DATA_WYJAZDU, K.NAZWISKO_IMIE, (select PK.NUMER from POKOJE PK where PK.ID =  K.ID_POKOJU1) as ID_POKOJU, trim(KLUCZ_RFID) as KLUCZ_RFID,K.OCENA,
+(select O.NAZWA from OBIEKTY O where O.ID = -1) as OBIEKT
+from  KURACJUSZE K  where K.ARCHIWALNY = 'N'  and
+K.ID_POKOJU1 is null and K.BLOKUJ_KOSZYK = 'N'
+order by K.NAZWISKO_IMIE;
+
+-- Guest selection: checked-in guests by room
+select K.ID,K.OD_, K.DATA_WYJAZDU, K.NAZWISKO_IMIE, (select PK.NUMER from POKOJE PK where PK.ID =  K.ID_POKOJU1) as ID_POKOJU, trim(KLUCZ_RFID) as KLUCZ_RFID,K.OCENA,
+(select O.NAZWA from OBIEKTY O where O.ID = (select P.OBIEKT from POKOJE P where P.ID = K.ID_POKOJU1)) as OBIEKT
+from  KURACJUSZE K  where K.ARCHIWALNY = 'N'  and
+K.ID_POKOJU1 is not null and K.BLOKUJ_KOSZYK = 'N'
+order by ID_POKOJU, K.NAZWISKO_IMIE;
+
+-- Pool list
+select B.ID, B.KLUCZ, B.ST,
+       (select sum(cast(K.ILOSC * K.CENA as D_KWOTA))
+        from BASEN_KOSZYK K
+        where K.ID_BASEN = B.ID) as KOSZYK
+from BASEN_MINUTOWY B
+order by B.KLUCZ;
+
+-- Visual identification
+select K.NAZWISKO_IMIE, K.ZDJECIE, P.NUMER as POKOJ,
+(select O.SKROT from OBIEKTY O where O.ID = P.OBIEKT) as OBIEKT
+from KURACJUSZE K
+left join POKOJE P on P.ID = K.ID_POKOJU1
+where K.ID = :ID;
+
+-- Order ticket: new rows
+select K.KOLEJNOSC, K.WYDRUK_NR, K.ID, K.ILOSC, K.NAZWA, K.OPERATOR, P.ID as JEST_POW,
+M.NAZWA as NAZWA_POW, M.ID as ID_MAG, P.ILOSC as ILOSC_POW, M.JM, K.WYDRUK_OPIS,
+cast(count(U.ID_MAGAZYNU) as D_BIGINT) as ILE_POW, max(U.ID_MAGAZYNU) as ID_MAG_POW
+from JXT_KOSZYK K
+left join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
+left join MAGAZYN M on M.ID = P.ID_MAG
+left join USLUGI_POWIAZANE U on K.TYP = 'U' and U.ID_USLUGI = K.ID_MAG and U.WYLACZONA = 'N'
+where STOLIK = :STOLIK
+and ID_SPRZEDAZY = :BAR
+and coalesce((select M1.BONOWNIK from MAGAZYN M1 where M1.ID = K.ID_MAG and K.TYP = 'M'),
+(select U1.BONOWNIK from USLUGI U1 where U1.ID = K.ID_MAG and K.TYP = 'U')) = :BONOWNIK
+and WYDRUK_NR is null
+group by 1,2,3,4,5,6,7,8,9,10,11,12
+order by K.KOLEJNOSC, K.WYDRUK_NR desc nulls first, K.ID, P.ID;
+
+-- Order ticket: selected rows
+select K.KOLEJNOSC, K.WYDRUK_NR, K.ID, K.ILOSC, K.NAZWA, K.OPERATOR, P.ID as JEST_POW,
+M.NAZWA as NAZWA_POW, M.ID as ID_MAG, P.ILOSC as ILOSC_POW, M.JM, K.WYDRUK_OPIS,
+cast(count(U.ID_MAGAZYNU) as D_BIGINT) as ILE_POW, max(U.ID_MAGAZYNU) as ID_MAG_POW
+from JXT_KOSZYK K
+left join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
+left join MAGAZYN M on M.ID = P.ID_MAG
+left join USLUGI_POWIAZANE U on K.TYP = 'U' and U.ID_USLUGI = K.ID_MAG and U.WYLACZONA = 'N'
+where STOLIK = :STOLIK
+and ID_SPRZEDAZY = :BAR
+and coalesce((select M1.BONOWNIK from MAGAZYN M1 where M1.ID = K.ID_MAG and K.TYP = 'M'),
+(select U1.BONOWNIK from USLUGI U1 where U1.ID = K.ID_MAG and K.TYP = 'U')) = :BONOWNIK
+and (K.ID in (1,2,3))
+group by 1,2,3,4,5,6,7,8,9,10,11,12
+order by K.KOLEJNOSC, K.WYDRUK_NR desc nulls first, K.ID, P.ID;
+
+-- Order ticket: all rows of a course, extra copy
+select K.KOLEJNOSC, K.WYDRUK_NR, K.ID, K.ILOSC, K.NAZWA, K.OPERATOR, P.ID as JEST_POW,
+M.NAZWA as NAZWA_POW, M.ID as ID_MAG, P.ILOSC as ILOSC_POW, M.JM, K.WYDRUK_OPIS,
+cast(count(U.ID_MAGAZYNU) as D_BIGINT) as ILE_POW, max(U.ID_MAGAZYNU) as ID_MAG_POW
+from JXT_KOSZYK K
+left join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
+left join MAGAZYN M on M.ID = P.ID_MAG
+left join USLUGI_POWIAZANE U on K.TYP = 'U' and U.ID_USLUGI = K.ID_MAG and U.WYLACZONA = 'N'
+where STOLIK = :STOLIK
+and ID_SPRZEDAZY = :BAR
+and K.KOLEJNOSC = '1'
+group by 1,2,3,4,5,6,7,8,9,10,11,12
+order by K.KOLEJNOSC, K.WYDRUK_NR desc nulls last, K.ID, P.ID;
+
+-- Issue-document printout: rows
+select K.ID, K.NAZWA, K.ILOSC, K.CENA, K.J_M, P.ID as JEST_POW, M.NAZWA as NAZWA_POW,
+P.ILOSC as ILOSC_POW, M.JM, M.ID as ID_MAG, cast(count(U.ID_MAGAZYNU) as D_BIGINT) as ILE_POW
+from JXT_KOSZYK K
+left join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
+left join MAGAZYN M on M.ID = P.ID_MAG
+left join USLUGI_POWIAZANE U on K.TYP = 'U' and U.ID_USLUGI = K.ID_MAG and U.WYLACZONA = 'N'
+where K.ID_SPRZEDAZY = :ID_SPRZEDAZY and
+K.STOLIK = :STOLIK
+and (K.ID in (1,2))
+group by 2, 1, 3, 4, 5, 6, 7, 8, 9, 10
+order by 1, 6;
+
+-- Settings: register list
+select (REJESTR || coalesce(' -  ' || NAZWA, '')) as NAZWA, ID, REJESTR
+from FK_REJETRY
+where REJESTR <> 'ZL' and REJESTR <> 'DF' and REJESTR <> 'PR'
+and REJESTR <>  'PF'
+order by NAZWA;
+
+-- Operator log-in: typed password (base query with the blocking expression)
+select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL,
+       iif(O.UHPNO is not null and O.UHPNO <> 'T' and O.ID_PRACOWNIKA is not null and O.PRACOWNIK_VARDUM = 'N',
+         case
+           when exists(select 1 from PRACOWNICY_CHOROBOWE C where C.ID_PRACOWNIKA = O.ID_PRACOWNIKA and current_date between C.OD_ and C.DO_) then 'C'
+           when exists(select 1 from PRACOWNICY_URLOPY U where U.ID_PRACOWNIKA = O.ID_PRACOWNIKA and U.PLAN_URLOP = 'U' and current_date between U.OD_ and U.DO_) then 'U'
+           when O.UHPNO <> 'N' then 'N'
+           when exists(select 1 from PRACOWNICY_DELEGACJE D where D.ID_PRACOWNIKA = O.ID_PRACOWNIKA and localtimestamp between D.OD_ and D.DO_) then 'N'
+           when exists(select 1 from PRACOWNICY_CZAS_PR_DEF R where R.ID_PRACOWNIKA = O.ID_PRACOWNIKA and R.RODZAJ = 'R' and R.DZIEN between current_date - 1 and current_date
+                       and localtimestamp between dateadd(-30 minute to cast(R.DZIEN || ' ' || R.OD_ as timestamp))
+                                              and dateadd(30 minute to cast(iif(R.DO_ < R.OD_, R.DZIEN + 1, R.DZIEN) || ' ' || R.DO_ as timestamp))) then 'N'
+           when exists(select 1 from PRACOWNICY_NADG N where N.ID_PRACOWNIKA = O.ID_PRACOWNIKA and N.DATA between current_date - 1 and current_date
+                       and localtimestamp between dateadd(-30 minute to cast(N.DATA || ' ' || N.OD_ as timestamp))
+                                              and dateadd(30 minute to cast(iif(N.DO_ < N.OD_, N.DATA + 1, N.DATA) || ' ' || N.DO_ as timestamp))) then 'N'
+           else 'T'
+         end, 'N') as BLOKADA
+from OPERATORZY O
+where O.WYLACZONE = 'N'
+and O.HASLO = :HASLO;
+
+-- Operator log-in: card condition
+select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL, 'N' as BLOKADA
+from OPERATORZY O
+where O.WYLACZONE = 'N'
+and O.KARTA = :HASLO;
+
+-- Operator log-in: "$" code condition
+select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL, 'N' as BLOKADA
+from OPERATORZY O
+where O.WYLACZONE = 'N'
+and O.KOD = :HASLO;
+
+-- Operator log-in: log-in record
+insert into OPERATORZY_LOGOWANIA (ID_OPERATORA, RODZAJ, KOMPUTER, PROGRAM, CEL) values (:ID_OPERATORA, :RODZAJ, :KOMPUTER, :PROGRAM, :CEL);
+
+-- Rights check
+select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID_OPERATORA and P.ID_PRAWA in (149,150) rows 1;
+
+-- Receipt settlement: receipt line
+insert into DET_POZ (ID_NAG, NAZWA, NUMER, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, RABAT, J_M, ILOSC, PKWIU,
+  KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, CENA_ZAK_WARZONA, MODYFIKACJA_CENY, ID_KUR, K_MAGAZYNOWE,
+  K_ROZLICZENIA_ZAKUPU, TYP_OPLATY, ID_POWIAZANE, ID_GRUPOWANIA)
+values (:ID_NAG, :NAZWA, :NUMER, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :RABAT, :J_M, :ILOSC, :PKWIU,
+  :KONTO_KSIEGOWE, :KONTO_VATU, :ID_MAG, :TYP, :CENA_ZAK_WARZONA, 'T', -1, :K_MAGAZYNOWE,
+  :K_ROZLICZENIA_ZAKUPU, :TYP_OPLATY, -1, :ID_GRUPOWANIA) returning ID;
+
+-- Receipt settlement: receipt component line
+insert into DET_POZ_POW (ID_DET_POZ, ID_MAG, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, ILOSC, CENA_ZAK_WARZONA,
+  K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)
+values (:ID_DET_POZ, :ID_MAG, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :ILOSC, :CENA_ZAK_WARZONA,
+  :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU) returning ID;
+
+-- Receipt settlement: cash receipt document
+insert into KASA (FIRMA, DATA, NR, ROK, TYP, KWOTA, OPIS, ID_KLIENTA, KOMPUTER, ID_TRANZAKCJI, TYP_TRANZAKCJI, SERIA, ID_PODPISAL)
+values (:FIRMA, :DATA, -1, :ROK, 'KP', :KWOTA, :OPIS, -1, :KOMPUTER, :ID_TRANZAKCJI, 'PD', :SERIA, :ID_PODPISAL) returning ID;
+
+-- Receipt settlement: pass payment
+update or insert into KARNET_PLATNOSCI (ID_KARNETU, RODZAJ, ID_POWIAZANE) values (:ID_KARNETU, 'P', :ID_POWIAZANE) matching (ID_POWIAZANE, RODZAJ);
+
+-- Receipt settlement: pass amount left
+update KARNET_KWOTOWY set KWOTA_DO_WYKORZYSTANIA = KWOTA_DO_WYKORZYSTANIA - :KWOTA where ID = :ID;
+
+-- Receipt settlement: other payment rows
+delete from DET_NAG_PL where ID_NAG = :ID_NAG and RODZAJ not in ('G', 'K', 'R');
+
+-- Pool transfer: pool basket row
+insert into BASEN_KOSZYK (ID_BASEN, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, PKWIU, NUMER, NAZWA, KONTO_KSIEGOWE, KONTO_VATU,
+  ID_MAG, TYP, MODYFIKACJA_CENY, CENA_ZAK_WARZONA, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, ID_GRUPOWANIA)
+values (:ID_BASEN, :ILOSC, :J_M, :CENA, :VAT_SPRZ_OPIS, :RABAT, :PKWIU, :NUMER, :NAZWA, :KONTO_KSIEGOWE, :KONTO_VATU,
+  :ID_MAG, :TYP, :MODYFIKACJA_CENY, :CENA_ZAK_WARZONA, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :ID_GRUPOWANIA) returning ID;
+
+-- Pool transfer: pool basket component row
+insert into BASEN_KOSZYK_POW (ID_BASEN_KOSZYK, ID_MAG, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, ILOSC, K_MAGAZYNOWE,
+  K_ROZLICZENIA_ZAKUPU, CENA_ZAK_WARZONA)
+values (:ID_BASEN_KOSZYK, :ID_MAG, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :ILOSC, :K_MAGAZYNOWE,
+  :K_ROZLICZENIA_ZAKUPU, :CENA_ZAK_WARZONA) returning ID;
+
+-- Bill item edit: quantity, price and note
+update JXT_KOSZYK set ILOSC = :ILOSC, CENA = :CENA, WYDRUK_OPIS = :WYDRUK_OPIS where ID = :ID;
+
+-- Bill item edit and deposit window: deposit counts
+update KAUCJE set ILOSC_WYD = :ILOSC_WYD, ILOSC_ZWROT = :ILOSC_ZWROT where ID = :ID;
+
+-- Bill item delete: stock lines of the rows to delete
+select K.ID, M.MAGAZYN, 'S' as TYP_DOK, K.NAZWA, iif(K.DATA_WPISU < M.OZCW, 'T', 'N') as ZCW
+from JXT_KOSZYK K
+join MAGAZYN M on M.ID = K.ID_MAG
+where K.TYP = 'M' and (K.ID in (1,2))
+union all
+select P.ID, M.MAGAZYN, 'T' as TYP_DOK, M.NAZWA, iif(K.DATA_WPISU < M.OZCW, 'T', 'N') as ZCW
+from JXT_KOSZYK K
+join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
+join MAGAZYN M on M.ID = P.ID_MAG
+where K.TYP = 'U' and (K.ID in (1,2));
+
+-- Bill item edit: warehouses of a service row's components
+select distinct M.MAGAZYN from JXT_KOSZYK_POW P join MAGAZYN M on M.ID = P.ID_MAG where P.ID_JXT_KOSZYK = :ID;
+
+-- Bill item edit and delete: write-off record
+insert into JXT_SPADY (BAR, STOLIK, NAZWA, ILOSC, CENA, OPERATOR, PRZYCZYNA, DATA_WPISU, DATA_ORGINALU, ED_US, WYDRUK_NR)
+values (:BAR, :STOLIK, :NAZWA, :ILOSC, :CENA, :OPERATOR, :PRZYCZYNA, :DATA_WPISU, :DATA_ORGINALU, :ED_US, :WYDRUK_NR);
+
+-- Pass window: pass by id or number
+select ID, DLA, WAZNOSC_DO, KWOTA_DO_WYKORZYSTANIA, NUMER from KARNET_KWOTOWY where ID = :ID or NUMER = :NUMER;
+
+-- Deposit returns: return document
+insert into KAUCJE_NAG (NR, SERIA, ROK, ID_OPERATORA, RODZAJ, K_PLATNOSCI, FIRMA, PLATNOSC)
+values (-1, :SERIA, :ROK, :ID_OPERATORA, 'Z', :K_PLATNOSCI, :FIRMA, 'G') returning ID;
+
+-- Deposit returns: returned packages
+insert into KAUCJE (TYP_POWIAZANE, ID_POWIAZANE, ID_DEF_KAUCJE, KONTO_ZWROT, KONTO_WYDANIE, K_ROZLICZENIA_KAUCJI,
+  ILOSC_WYD, ILOSC_ZWROT, CENA, KIEDY, ID_MAG_SPIS)
+values ('N', :ID_POWIAZANE, :ID_DEF_KAUCJE, :KONTO_ZWROT, :KONTO_WYDANIE, :K_ROZLICZENIA_KAUCJI,
+  0, :ILOSC_ZWROT, :CENA, current_date, :ID_MAG_SPIS);
+
+-- Deposit returns: numbering
+update KAUCJE_NAG N set N.NR = (select coalesce(max(X.NR), 0) + 1 from KAUCJE_NAG X
+  where X.SERIA = N.SERIA and X.ROK = N.ROK and X.FIRMA = N.FIRMA)
+where N.ID = :ID returning N.NR_CALY;
+
+-- Deposit returns: firm accounts flag and register accounts
+select F.KSIEGOWANIE, R.KP_GOTOWKA, R.KONTO_KASA from FIRMA F left join FK_REJETRY R on R.REJESTR = :REJESTR where F.ID = :ID;
+
+-- Sales history: receipts
+select D.ID, D.NR_CALY, D.ZAKSIEGOWANY,
+       (select list(distinct P.NAZWA, ', ') from DET_POZ P where P.ID_NAG = D.ID) as POZYCJE,
+       (select list(distinct PL.RODZAJ) from DET_NAG_PL PL where PL.ID_NAG = D.ID) as RODZAJ_PL,
+       (select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'G') as PLATNOSC_GOTOWKA,
+       (select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'K') as PLATNOSC_KARTA,
+       (select max(KS.ZAKSIEGOWANY) from KASA KS where KS.TYP_TRANZAKCJI = 'PD' and KS.ID_TRANZAKCJI = D.ID) as ROZKSIEGOWANY,
+       D.BRUTTO, A.ID as ANULOWANY, D.ID_FK, D.FISKALIZACJA
+from DET_NAG D
+left join DET_ANUL A on A.ID_NAG = D.ID
+where D.DATA_WPISU between :DT1 and :DT2 and D.SERIA = :SERIA and D.FIRMA = :FIRMA
+order by D.ROK desc, D.MIESIAC desc, D.NR desc;
+
+-- Sales history: statistics per operator
+select 'P' as RODZAJ, O.NAZWISKO as OPERATOR,
+       sum(iif(PL.RODZAJ = 'G', PL.KWOTA, 0)) as GOTOWKA, sum(iif(PL.RODZAJ = 'K', PL.KWOTA, 0)) as KARTA
+from DET_NAG D
+join DET_NAG_PL PL on PL.ID_NAG = D.ID
+left join OPERATORZY O on O.ID = D.ID_ZATWIERDZIL
+left join DET_ANUL A on A.ID_NAG = D.ID
+where D.DATA_WPISU between :DT1 and :DT2 and D.SERIA = :SERIA and D.FIRMA = :FIRMA and A.ID_NAG is null
+group by 1, 2
+union all
+select 'P', F.WYSTAWIL, sum(iif(PL.RODZAJ = 'G', PL.KWOTA, 0)), sum(iif(PL.RODZAJ = 'K', PL.KWOTA, 0))
+from FK_NAG F
+join FK_NAG_PL PL on PL.ID_NAG = F.ID
+where F.DATA_WPISU between :DT1 and :DT2 and F.FIRMA = :FIRMA and (F.SERIA = :SERIA or (F.SERIA = 'ZL' and F.REJESTR_ZAPISUJACY = :SERIA))
+group by 1, 2
+union all
+select 'P', K.WYSTAWIL1, sum(iif(K.PLATNOSC = 'G', K.NETTO, 0)), sum(iif(K.PLATNOSC = 'K', K.NETTO, 0))
+from KS_NAG K
+where K.DATA_WPISU between :DT1 and :DT2 and K.FIRMA = :FIRMA and (K.TYP = :SERIA or (K.TYP = 'ZL' and K.REJESTR_ZLECAJACY = :SERIA))
+group by 1, 2
+order by 1, 2;
+
+-- Operator settlement: amounts by payment form
+select iif(X.RODZAJ = '|', 'KOSZYK', PL.NAZWA) as RODZAJ_NAZWA, X.RODZAJ, coalesce(PL.KOLEJNOSC, 9999) as KOLEJNOSC,
+       cast(sum(X.KWOTA) as D_KWOTA) as KWOTA
+from (select PL.RODZAJ, PL.KWOTA
+      from DET_NAG P
+      left join DET_NAG_PL PL on PL.ID_NAG = P.ID
+      left join DET_ANUL A on A.ID_NAG = P.ID
+      where P.DATA_WPISU between :DT1 and :DT2 and P.FIRMA = :FIRMA and P.SERIA = :SERIA and A.ID_NAG is null
+        and P.ID_ZATWIERDZIL = :ID_OPERATOR
+      union all
+      select PL.RODZAJ, PL.KWOTA
+      from FK_NAG F
+      left join FK_NAG_PL PL on PL.ID_NAG = F.ID
+      where F.DATA_WPISU between :DT1 and :DT2 and F.FIRMA = :FIRMA
+        and (F.SERIA = :SERIA or (F.SERIA = 'ZL' and F.REJESTR_ZAPISUJACY = :SERIA)) and F.ID_OPERATORA = :ID_OPERATOR
+      union all
+      select K.PLATNOSC, K.NETTO
+      from KS_NAG K
+      where K.DATA_WPISU between :DT1 and :DT2 and K.FIRMA = :FIRMA
+        and (K.TYP = :SERIA or (K.TYP = 'ZL' and K.REJESTR_ZLECAJACY = :SERIA)) and K.ID_OPERATORA = :ID_OPERATOR
+      union all
+      select '|', S.ILOSC * S.CENA - S.ILOSC * S.CENA * S.RABAT / 100
+      from KURACJUSZE_KOSZYK S
+      join KURACJUSZE KU on KU.ID = S.ID_KURACJUSZA
+      join TYP_POBYTU T on T.ID = KU.TYP_POBYTU
+      where S.DATA_WPISU between :DT1 and :DT2 and T.FIRMA = :FIRMA and S.SERIA = :SERIA and S.OPERATOR = :OPERATOR) X
+left join FK_FORMY_PL PL on PL.KLUCZ = X.RODZAJ
+group by 1, 2, 3
+order by 1, 3;
+
+-- Daily report: receipts category
+select 'PARAGONY (wszystkie)' as NAZWA,
+       cast(sum((select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'K')) as D_KWOTA) as KWOTA_KARTA,
+       cast(sum((select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'G')) as D_KWOTA) as KWOTA_GOTOWKA,
+       cast(0 as D_KWOTA) as KWOTA_PRZELEW,
+       cast(sum((select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'R')) as D_KWOTA) as KWOTA_KARNET,
+       cast(0 as D_KWOTA) as KWOTA_INNE,
+       cast(sum((select sum(KD.CENA * (KD.ILOSC_WYD - KD.ILOSC_ZWROT)) from KAUCJE_DOK('DET_NAG', D.ID) KD)) as D_KWOTA) as KWOTA_KAUCJE
+from DET_NAG D
+where D.DATA_WPISU >= :DT1 and D.DATA_WPISU < :DT2 and D.FIRMA = :FIRMA and D.SERIA = :SERIA;
+
+-- Daily report: guests' baskets category
+select 'KOSZYKI KLIENCKIE' as NAZWA,
+       cast(sum(S.ILOSC * S.CENA - S.ILOSC * S.CENA * S.RABAT / 100) as D_KWOTA) as KWOTA_INNE,
+       cast(sum((select sum(KD.CENA * (KD.ILOSC_WYD - KD.ILOSC_ZWROT)) from KAUCJE_DOK('KURACJUSZE_KOSZYK', S.ID) KD)) as D_KWOTA) as KWOTA_KAUCJE
+from KURACJUSZE_KOSZYK S
+join KURACJUSZE K on K.ID = S.ID_KURACJUSZA
+join TYP_POBYTU T on T.ID = K.TYP_POBYTU
+where K.ARCHIWALNY <> 'A' and T.FIRMA = :FIRMA and S.SERIA = :SERIA and S.DATA_WPISU between :DT1 and :DT2;
+
+-- Daily report: pass top-ups, pass corrections, booking notes and resort fees
+select 'KARNETY' as NAZWA, cast(sum(PL.KWOTA) as D_KWOTA) as KWOTA
+from KARNET_DOLADOANIA N join KARNET_DOLADOANIA_PL PL on PL.ID_NAG = N.ID
+where N.DATA >= :DT1 and N.DATA < :DT2 and N.FIRMA = :FIRMA and N.SERIA = :SERIA
+union all
+select 'KARNETY KOREKTY', cast(sum(KK.KWOTA_KARTA + KK.KWOTA_GOTOWKA + KK.KWOTA_PRZELEW) as D_KWOTA)
+from KARNETY_KOREKTY_PLATNOSCI KK
+where KK.DATA_SPRZEDAZY >= :DT1 and KK.DATA_SPRZEDAZY < :DT2 and KK.FIRMA = :FIRMA and KK.SERIA = :SERIA
+union all
+select 'NOTY KSIĘGOWE - OBCIĄŻENIOWE', cast(sum(N.WARTOSC) as D_KWOTA)
+from NOTY_KS_NAG N
+where N.DATA_WYSTAWIENIA >= :DT1 and N.DATA_WYSTAWIENIA < :DT2 and N.FIRMA = :FIRMA and N.SERIA1 = :SERIA1 and N.RODZAJ = 'O'
+  and N.FORMA_PLATNOSCI in ('K', 'G', 'P')
+union all
+select 'OPŁATA KLIMATYCZNA', cast(sum(K.KWOTA) as D_KWOTA)
+from KASA K
+where K.TYP_TRANZAKCJI in ('OK', 'UM') and K.DATA >= :DT1 and K.DATA < :DT2 and K.FIRMA = :FIRMA and K.SERIA = :SERIA;
+
+-- Daily report: invoices and corrections
+select 'FAKTURY ZAFISKALIZOWANE - SPRZEDAŻ' as NAZWA, cast(sum(PL.KWOTA) as D_KWOTA) as KWOTA,
+       cast(sum((select sum(KD.CENA * (KD.ILOSC_WYD - KD.ILOSC_ZWROT)) from KAUCJE_DOK('FK_NAG', F.ID) KD)) as D_KWOTA) as KWOTA_KAUCJE
+from FK_NAG F left join FK_NAG_PL PL on PL.ID_NAG = F.ID
+where F.DATA_WYSTAWIENIA >= :DT1 and F.DATA_WYSTAWIENIA < :DT2 and F.FIRMA = :FIRMA and F.SERIA = :SERIA and F.FISKALIZACJA = 'T'
+union all
+select 'FAKTURY KOREKTY - SPRZEDAŻ', cast(sum(PL.KWOTA) as D_KWOTA),
+       cast(sum((select sum(KD.CENA * (KD.ILOSC_WYD - KD.ILOSC_ZWROT)) from KAUCJE_DOK('KS_NAG', K.ID) KD)) as D_KWOTA)
+from KS_NAG K left join KS_NAG_PL PL on PL.ID_NAG = K.ID
+where K.DATA >= :DT1 and K.DATA < :DT2 and K.FIRMA = :FIRMA and K.TYP = :SERIA;
+
+-- Daily report: fiscalised invoices less advances
+select cast(sum(F.BRUTTO - coalesce((select sum(Z2.BRUTTO) from FK_ZALICZKI Z join FK_NAG Z2 on Z2.ID = Z.ID_FK_ZAL
+                                     where Z.ID_FK_NAG = F.ID), 0)) as D_KWOTA) as KWOTA
+from FK_NAG F
+where F.DATA_WYSTAWIENIA >= :DT1 and F.DATA_WYSTAWIENIA < :DT2 and F.FIRMA = :FIRMA and F.SERIA = :SERIA
+  and F.SERIA not in ('ZL', 'DF') and F.FISKALIZACJA = 'T';
+
+-- Daily report: cancelled receipts
+select D.NR, D.SERIA, D.MIESIAC, D.ROK, A.POWOD, A.DATA_ANULACJI, O.NAZWISKO1, O.IMIE,
+       -(select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'K') as KWOTA_KARTA
+from DET_NAG D
+join DET_ANUL A on A.ID_NAG = D.ID
+left join OPERATORZY O on O.ID = A.ANULOWAL
+where A.DATA_ANULACJI >= :DT1 and A.DATA_ANULACJI < :DT2 and D.FIRMA = :FIRMA and D.SERIA = :SERIA
+order by A.DATA_ANULACJI, D.NR;
+
+-- Daily report: corrections and pass corrections
+select K.NUMER_CALY, K.DATA, K.UWAGI, K.WYSTAWIL1, K.REJESTR_ZLECAJACY,
+       (select sum(PL.KWOTA) from KS_NAG_PL PL where PL.ID_NAG = K.ID and PL.RODZAJ = 'K') as KWOTA_KARTA
+from KS_NAG K
+where K.DATA >= :DT1 and K.DATA < :DT2 and K.FIRMA = :FIRMA
+  and (K.TYP = :SERIA or (K.TYP in ('ZL', 'DF') and K.REJESTR_ZLECAJACY = :SERIA))
+order by K.DATA, K.NUMER_CALY;
+
+-- Daily report: pass corrections
+select KK.NR, KK.SERIA, KK.ROK, KK.PRZYCZYNA, O.NAZWISKO, KK.PLATNOSC, KK.KWOTA, KK.DATA_WPISU
+from KARNET_KOREKTA KK
+left join OPERATORZY O on O.ID = KK.ID_OPERATORA
+where KK.DATA_WPISU >= :DT1 and KK.DATA_WPISU < :DT2 and KK.FIRMA = :FIRMA and KK.SERIA = :SERIA
+order by KK.DATA_WPISU, KK.NR;

@@ -1,0 +1,151 @@
+#include "db/locks.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace vardum::db {
+namespace {
+
+// Two stations on one database. Suites named CrossStation* also run against
+// a real server (scripts/test-server.sh).
+class CrossStationLocks : public testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    // Holder descriptions; the tables come from the shared schema when it is
+    // there, else a minimal stand-in.
+    ensureTable("KOMPUTERY_OPIS",
+                "create table KOMPUTERY_OPIS (MAC char(17) not null primary key, OPIS varchar(50))");
+    ensureTable("OPERATORZY",
+                "create table OPERATORZY (ID integer not null primary key, NAZWISKO varchar(50))");
+    exec("insert into KOMPUTERY_OPIS (MAC, OPIS) values ('00-11-22-33-44-55', 'Bar przy basenie')");
+    exec("insert into OPERATORZY (ID, NAZWISKO) values (7, 'Kowalska Anna')");
+    second = openStation("66-77-88-99-AA-BB");
+  }
+  void TearDown() override {
+    second.reset();
+    DatabaseTest::TearDown();
+  }
+  void ensureTable(const std::string& name, const std::string& ddl) {
+    Value n;
+    ASSERT_TRUE(station().oneValue("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N", "N",
+                                   {Value(name)}, n));
+    if (n.toInt() == 0) exec(ddl);
+  }
+  std::unique_ptr<TDM1> second;
+};
+
+TEST_F(CrossStationLocks, SecondStationIsRefusedWithHolderDescription) {
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("JXTsp_BAR1", 5, 7, 0));
+  EXPECT_TRUE(a.Antywny());
+
+  TUnikat b(*second);
+  EXPECT_FALSE(b.Dodaj("JXTsp_BAR1", 5, 9, 0));
+  EXPECT_FALSE(b.Antywny());
+  EXPECT_EQ(b.Komputer(), "Bar przy basenie");
+  EXPECT_EQ(b.Kto(), "Kowalska Anna");
+  EXPECT_EQ(b.Komunikat("Sprzedaż na paragon"),
+            "Sprzedaż na paragon odbywa się na Bar przy basenie\r\nprzez: Kowalska Anna !");
+
+  // Another key of the same name does not conflict.
+  EXPECT_TRUE(b.Dodaj("JXTsp_BAR1", 6, 9, 0));
+}
+
+TEST_F(CrossStationLocks, UnknownHolderIsAnotherComputer) {
+  // The second station has no description and its operator is unknown.
+  TUnikat b(*second);
+  ASSERT_TRUE(b.Dodaj("PR_NR_AB", 0, 12345, 0));
+  TUnikat a(station());
+  EXPECT_FALSE(a.Dodaj("PR_NR_AB", 0, 7, 0));
+  EXPECT_TRUE(a.Kto().empty());
+  EXPECT_EQ(a.Komunikat("Numeracja"), "Numeracja odbywa się na innym komputerze !");
+}
+
+TEST_F(CrossStationLocks, ReleasedByZwolnijDestructionAndDetach) {
+  TUnikat b(*second);
+  {
+    TUnikat a(station());
+    ASSERT_TRUE(a.Dodaj("MAG_SPIS", 1, 7, 0));
+    EXPECT_FALSE(b.Dodaj("MAG_SPIS", 1, 9, 0));
+    EXPECT_TRUE(b.SprawdzAntywny("MAG_SPIS", 1));
+    a.Zwolnij();
+    EXPECT_FALSE(a.Antywny());
+    EXPECT_FALSE(b.SprawdzAntywny("MAG_SPIS", 1));
+    ASSERT_TRUE(b.Dodaj("MAG_SPIS", 1, 9, 0));
+    b.Zwolnij();
+    ASSERT_TRUE(a.Dodaj("MAG_SPIS", 1, 7, 0));
+  }  // destroyed without Zwolnij
+  ASSERT_TRUE(b.Dodaj("MAG_SPIS", 1, 9, 0));
+  b.Zwolnij();
+
+  // The holder's attachment ends while the lock is held.
+  auto third = openStation("AA-AA-AA-AA-AA-AA");
+  TUnikat c(*third);
+  ASSERT_TRUE(c.Dodaj("MAG_SPIS", 2, 7, 0));
+  EXPECT_FALSE(b.Dodaj("MAG_SPIS", 2, 9, 0));
+  third->close();
+  EXPECT_TRUE(b.Dodaj("MAG_SPIS", 2, 9, 0));
+}
+
+TEST_F(CrossStationLocks, SeveralKeysInAscendingOrderAndFailedSecondKeepsFirst) {
+  TUnikat b(*second);
+  ASSERT_TRUE(b.Dodaj("KUR_SPRZ", 5, 9, 0));
+
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("KAUCJE_ZWR", 1, 7, 0));
+  // 3 is taken, then 5 is refused; 7 is never tried.
+  EXPECT_FALSE(a.Dodaj("KUR_SPRZ", std::vector<int>{7, 3, 5}, 7, 0));
+  EXPECT_TRUE(a.Antywny());
+  TUnikat probe(*second);
+  EXPECT_TRUE(probe.SprawdzAntywny("KAUCJE_ZWR", 1));  // the first lock survives
+  EXPECT_TRUE(probe.SprawdzAntywny("KUR_SPRZ", 3));
+  EXPECT_FALSE(probe.SprawdzAntywny("KUR_SPRZ", 7));
+  a.Zwolnij();
+  EXPECT_FALSE(probe.SprawdzAntywny("KUR_SPRZ", 3));
+  EXPECT_FALSE(probe.SprawdzAntywny("KAUCJE_ZWR", 1));
+}
+
+TEST_F(CrossStationLocks, SameKeyTwiceOnOneObjectIsHeldOnce) {
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("DRK", 0, 7, -1));
+  EXPECT_TRUE(a.Dodaj("DRK", 0, 7, -1));
+  EXPECT_TRUE(a.Dodaj("DRK", std::vector<int>{0, 0}, 7, -1));
+}
+
+TEST_F(CrossStationLocks, PositiveWaitGetsTheLockWhenHolderReleasesInTime) {
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("WZ_NR_A", 0, 7, 0));
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    a.Zwolnij();
+  });
+  TUnikat b(*second);
+  EXPECT_TRUE(b.Dodaj("WZ_NR_A", 0, 9, 10));
+  releaser.join();
+}
+
+TEST_F(CrossStationLocks, MinusOneWaitsUntilTheHolderReleases) {
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("DRUK_FISK", 1, 7, 0));
+  std::atomic<bool> released{false};
+  std::atomic<bool> got{false};
+  std::thread waiter([&] {
+    TUnikat b(*second);
+    got = b.Dodaj("DRUK_FISK", 1, 9, -1);
+    EXPECT_TRUE(released.load());  // not before the holder let go
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_FALSE(got.load());
+  released = true;
+  a.Zwolnij();
+  waiter.join();
+  EXPECT_TRUE(got.load());
+}
+
+}  // namespace
+}  // namespace vardum::db
