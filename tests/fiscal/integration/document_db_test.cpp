@@ -20,6 +20,31 @@ namespace {
 
 using Ramki = std::vector<QByteArray>;
 
+// Frames one to a line, control and non-ASCII bytes escaped, for readable
+// comparisons.
+std::string czytelnie(const Ramki& ramki) {
+  std::string s;
+  for (const QByteArray& r : ramki) {
+    for (char c : r) {
+      const auto b = static_cast<unsigned char>(c);
+      if (c == '\t') {
+        s += "\\t";
+      } else if (c == '\r') {
+        s += "\\r";
+      } else if (b < 0x20 || b >= 0x7F) {
+        static const char* hex = "0123456789abcdef";
+        s += "\\x";
+        s += hex[b >> 4];
+        s += hex[b & 15];
+      } else {
+        s += c;
+      }
+    }
+    s += '\n';
+  }
+  return s;
+}
+
 constexpr int kParagon = 10;
 constexpr int kFaktura = 20;
 constexpr int kZwrotKaucji = 30;
@@ -126,6 +151,9 @@ struct PrzypadekProtokolu {
   int rodzaj;
   Ramki ramki;
 };
+void PrintTo(const PrzypadekProtokolu& p, std::ostream* os) {
+  *os << p.protokol << " (kind " << p.rodzaj << ")";
+}
 
 class ParagonZBazy : public FiskalizacjaDb, public ::testing::WithParamInterface<PrzypadekProtokolu> {};
 
@@ -136,7 +164,7 @@ TEST_P(ParagonZBazy, StoredReceiptReachesThePrinterFrameByFrame) {
   ASSERT_TRUE(FiskalizujDokument(1, QLatin1Char('P'), QStringLiteral("Jan Nowak"), kParagon))
       << (komunikaty.empty() ? "" : komunikaty.back().toStdString());
   EXPECT_TRUE(komunikaty.empty());
-  EXPECT_EQ(sim.payloady, GetParam().ramki);
+  EXPECT_EQ(czytelnie(sim.payloady), czytelnie(GetParam().ramki));
   ASSERT_EQ(sim.paragony.size(), 1u);
   EXPECT_EQ(sim.paragony[0].total, 8950);
 
@@ -147,37 +175,37 @@ TEST_P(ParagonZBazy, StoredReceiptReachesThePrinterFrameByFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Protokoly, ParagonZBazy,
-    ::testing::Values(PrzypadekProtokolu{"posnet",
-                                         3,
-                                         {"!sdev\t",
-                                          "!sprn\t",
-                                          "prncancel\t",
-                                          "ftrcfg\tcc \t",
-                                          "trinit\t",
-                                          "trnipset\tni775-100-14-52\t",
-                                          "trline\tnaKawa latte[23]\tvt0\tpr1125\til2\t",
-                                          "trline\tnaWoda mineralna Zdrojowa niegazowa[8]\tvt1\tpr400\til3\t",
-                                          "trline\tnaSernik[5]\tvt2\tpr999\til0,5\t",
-                                          "trline\tnaMasa\xbf[zw]\tvt4\tpr5000\til1\t",
-                                          "trpack\tna1\tpr50\til4\t",
-                                          "trpack\tna2\tne1\tpr1000\til1\t",
-                                          "trpayment\tty0\twa5000\tre0\t",
-                                          "trpayment\tty2\twa3150\tre0\t",
-                                          "trend\tto8950\top200\tom1000\tfp8150\tfe0\t",
-                                          "trpackprnend\tna1\tpr50\til4\t",
-                                          "trpackprnend\tna2\tne1\tpr1000\til1\t",
-                                          "trftrln\tid25\tnaNr vardum.erp: DT-15/PA/05/2026\t",
-                                          "trftrln\tid25\tna \t",
-                                          "trftrend\t"}},
-                      PrzypadekProtokolu{
-                          "thermal",
-                          0,
-                          {"#n", "0$e", "3#e", "0$h", "1$lKawa latte[23]\r2\rA/11.25/22.50/",
-                           "2$lWoda mineralna Zdrojowa niegazowa[8]\r3\rB/4.00/12.00/",
-                           "3$lSernik[5]\r0.5\rC/9.99/5.00/", "4$lMasa\xbf[zw]\r1\rE/50.00/50.00/",
-                           "6$l1\r4\rP/0.50/2.00/", "10$l2\r1\rP/10.00/10.00/", "1$N775-100-14-52\r",
-                           "1;0;0;0;1;1;0;0;1;1;0$x001\r#vardum:DT15/PA/05/2026\r\r\r\r\r\r\r\r"
-                           "89.50/0/50.00/31.50/0.00/0.00/2.00/10.00/0/"}}),
+    ::testing::Values(
+        PrzypadekProtokolu{"posnet",
+                           3,
+                           {"!sdev\t",
+                            "!sprn\t",
+                            "prncancel\t",
+                            "ftrcfg\tcc \t",
+                            "trinit\t",
+                            "trnipset\tni775-100-14-52\t",
+                            "trline\tnaKawa latte[23]\tvt0\tpr1125\til2\t",
+                            "trline\tnaWoda mineralna Zdrojowa niegazowan[8]\tvt1\tpr400\til3\t",
+                            "trline\tnaSernik[5]\tvt2\tpr999\til0,5\t",
+                            "trline\tnaMasa\xbf[zw]\tvt4\tpr5000\til1\t",
+                            "trpack\tna1\tpr50\til4\t",
+                            "trpack\tna2\tne1\tpr1000\til1\t",
+                            "trpayment\tty0\twa5000\tre0\t",
+                            "trpayment\tty2\twa3150\tre0\t",
+                            "trend\tto8950\top200\tom1000\tfp8150\tfe0\t",
+                            "trpackprnend\tna1\tpr50\til4\t",
+                            "trpackprnend\tna2\tne1\tpr1000\til1\t",
+                            "trftrln\tid25\tnaNr vardum.erp: DT-15/PA/05/2026\t",
+                            "trftrln\tid25\tna \t",
+                            "trftrend\t"}},
+        PrzypadekProtokolu{"thermal",
+                           0,
+                           {"#n", "0$e", "3#e", "0$h", "1$lKawa latte[23]\r2\rA/11.25/22.50/",
+                            "2$lWoda mineralna Zdrojowa niegazowan[8]\r3\rB/4.00/12.00/",
+                            "3$lSernik[5]\r0.5\rC/9.99/5.00/", "4$lMasa\xbf[zw]\r1\rE/50.00/50.00/",
+                            "6$l1\r4\rP/0.50/2.00/", "10$l2\r1\rP/10.00/10.00/", "1$N775-100-14-52\r",
+                            "1;0;0;0;1;1;0;0;1;1;0$x001\r#vardum:DT15/PA/05/2026\r\r\r\r\r\r\r\r"
+                            "89.50/0/50.00/31.50/0.00/0.00/2.00/10.00/0/"}}),
     [](const auto& info) { return std::string(info.param.protokol); });
 
 TEST_F(FiskalizacjaDb, PaymentsThatDifferFromTheLinesStopBeforeThePrinter) {
@@ -258,7 +286,7 @@ TEST_F(FiskalizacjaDb, InvoiceWithSettledAdvanceAndPayerTaxNumber) {
                          "trftrln\tid25\tnaNr vardum.erp: FV-7/FV/2026\t",
                          "trftrln\tid25\tna \t",
                          "trftrend\t"};
-  EXPECT_EQ(Ramki(sim.payloady.begin() + 2, sim.payloady.end()), oczekiwane);
+  EXPECT_EQ(czytelnie(Ramki(sim.payloady.begin() + 2, sim.payloady.end())), czytelnie(oczekiwane));
 }
 
 TEST_F(FiskalizacjaDb, DepositReturnDocumentPaysOutCash) {
@@ -280,7 +308,7 @@ TEST_F(FiskalizacjaDb, DepositReturnDocumentPaysOutCash) {
                          "trftrln\tid25\tnaNr vardum.erp: KA-4/KA/2026\t",
                          "trftrln\tid25\tna \t",
                          "trftrend\t"};
-  EXPECT_EQ(Ramki(sim.payloady.begin() + 2, sim.payloady.end()), oczekiwane);
+  EXPECT_EQ(czytelnie(Ramki(sim.payloady.begin() + 2, sim.payloady.end())), czytelnie(oczekiwane));
 }
 
 TEST_F(FiskalizacjaDb, GoodsIssueNoteConfirmationOnForm42) {
@@ -311,13 +339,13 @@ TEST_F(FiskalizacjaDb, GoodsIssueNoteConfirmationOnForm42) {
                          "formcmd\tfn42\tcm0\t",
                          "formline\tfn42\tfl55\t",
                          "formend\tfn42\t"};
-  EXPECT_EQ(Ramki(sim.payloady.begin() + 2, sim.payloady.end()), oczekiwane);
+  EXPECT_EQ(czytelnie(Ramki(sim.payloady.begin() + 2, sim.payloady.end())), czytelnie(oczekiwane));
 
   // A note without lines, or none at all, prints nothing.
   for (int id : {41, 999}) {
     sim.payloady.clear();
     EXPECT_FALSE(DrukujPotwierdzenieWZ(1, id, QStringLiteral("Jan Nowak"))) << id;
-    EXPECT_EQ(sim.payloady, (Ramki{"!sdev\t", "!sprn\t"})) << id;
+    EXPECT_EQ(czytelnie(sim.payloady), czytelnie({"!sdev\t", "!sprn\t"})) << id;
   }
 }
 
