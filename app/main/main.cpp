@@ -1,12 +1,4 @@
-// vardum.jxt station: program entry. Start-up itself lives in app/startup.
-#include <QApplication>
-#include <QLabel>
+// vardum.jxt station: program entry. Start-up itself lives in app/ui/station.
+#include "app/ui/station.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("vardum.jxt");
-  QLabel label("vardum.jxt");
-  label.resize(1024, 768);
-  label.show();
-  return QApplication::exec();
-}
+int main(int argc, char** argv) { return vardum::app::uruchomStacje(argc, argv); }

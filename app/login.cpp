@@ -1,0 +1,126 @@
+#include "app/login.h"
+
+#include "util/password_hash.h"
+#include "util/text_codec.h"
+
+namespace vardum::app {
+
+namespace {
+constexpr char kSTX = 0x02;
+constexpr char kETX = 0x03;
+}  // namespace
+
+Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash) {
+  const QString e = pole.toUpper().trimmed();
+  if (e.startsWith(QChar('$'))) return {FormaWejscia::KodDolar, e.left(8)};
+  if (e.startsWith(QChar('*'))) return {FormaWejscia::Karta, e.mid(1).left(30)};
+  if (e.size() == 10 && e.startsWith(QChar(':')) && e[9] == QChar('?')) {
+    // A keyboard-wedge reader types the card number with its byte order
+    // reversed.
+    return {FormaWejscia::Karta, e.mid(7, 2) + e.mid(5, 2) + e.mid(3, 2) + e.mid(1, 2)};
+  }
+  return {FormaWejscia::Haslo, e.isEmpty() ? QString() : hash(e)};
+}
+
+QString hashHaslaOperatora(const QString& haslo) {
+  // A character Windows-1250 cannot hold makes a hash that cannot be
+  // computed: the entry matches nobody.
+  try {
+    return QString::fromStdString(util::operatorPasswordHash(haslo.toStdString()));
+  } catch (const util::EncodingError&) {
+    return {};
+  }
+}
+
+QString dekodujBlokCzytnika(const QByteArray& blok) {
+  QByteArray b = blok;
+  if (b.size() >= 2 && b.front() == kSTX && b.back() == kETX) b = b.mid(1, b.size() - 2);
+  bool tekst = true;
+  for (qsizetype i = 0; i + 1 < b.size(); ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    if (!(c == '\t' || c == '\n' || c == '\r' || (c >= 32 && c <= 127))) {
+      tekst = false;
+      break;
+    }
+  }
+  if (tekst) {
+    // Trimmed as the reader's text: every control character and blank at
+    // either end goes.
+    qsizetype od = 0, do_ = b.size();
+    while (od < do_ && static_cast<unsigned char>(b[od]) <= ' ') ++od;
+    while (do_ > od && static_cast<unsigned char>(b[do_ - 1]) <= ' ') --do_;
+    return QStringLiteral("*") + QString::fromLatin1(b.mid(od, do_ - od));
+  }
+  return QStringLiteral("*") + QString::fromLatin1(b.toHex().toUpper());
+}
+
+std::optional<QByteArray> ZbieraczCzytnika::dodaj(const QByteArray& dane) {
+  FBufor += dane;
+  const qsizetype etx = FBufor.indexOf(kETX);
+  if (etx < 0) return std::nullopt;
+  QByteArray blok = FBufor.left(etx + 1);
+  FBufor.remove(0, etx + 1);
+  return blok;
+}
+
+std::optional<QByteArray> ZbieraczCzytnika::domknij() {
+  if (FBufor.isEmpty()) return std::nullopt;
+  QByteArray blok;
+  blok.swap(FBufor);
+  return blok;
+}
+
+R_oper wyczyscWynik(R_oper r) {
+  r.nazwisko.clear();
+  r.id = -1;
+  r.fk_prefix = QStringLiteral("FK");
+  r.email.clear();
+  return r;
+}
+
+R_oper zaloguj(const QString& pole, int cel, const QString& stacja, const QDate& dzis, OperatorStore& baza,
+               Dialogs& dialogi, HashHasla hash) {
+  R_oper r = wyczyscWynik({});
+  const Wejscie w = rozpoznajWejscie(pole, hash);
+  // An empty card number or a password that cannot be hashed matches nobody:
+  // it must never find an operator whose column happens to be empty.
+  const std::optional<WierszOperatora> o = w.haslo.isEmpty() ? std::nullopt : baza.znajdz(w);
+  auto odmowa = [&](const char* tekst) {
+    dialogi.komunikat(QString::fromUtf8(tekst));
+    r.id = -2;
+    return r;
+  };
+  if (!o) return odmowa(komunikat::kZleHaslo);
+  if (o->waznosc_hasla.isValid() && o->waznosc_hasla < dzis) return odmowa(komunikat::kHasloWygaslo);
+  const QString blokada = o->blokada.trimmed();
+  if (!blokada.isEmpty() && blokada != QStringLiteral("N")) {
+    if (blokada == QStringLiteral("C")) return odmowa(komunikat::kZwolnienie);
+    if (blokada == QStringLiteral("U")) return odmowa(komunikat::kUrlop);
+    return odmowa(komunikat::kPozaCzasemPracy);
+  }
+  if (o->waznosc_hasla.isValid() && o->waznosc_hasla.addDays(-3) < dzis)
+    dialogi.komunikat(QString::fromUtf8(komunikat::kHasloWygasa));
+  r.nazwisko = o->nazwisko;
+  r.id = o->id;
+  r.fk_prefix = o->fk_prefix;
+  r.email = o->email;
+  baza.zapiszLogowanie(r.id, stacja, cel);
+  return r;
+}
+
+bool brakPrawa(const QList<int>& prawa, const R_oper& op, bool cicho, OperatorStore& baza, Dialogs& dialogi) {
+  const bool brak = !op.zalogowany() || prawa.isEmpty() || !baza.maPrawo(op.id, prawa);
+  if (brak && !cicho) dialogi.komunikat(QStringLiteral("3"));
+  return brak;
+}
+
+std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                OperatorStore& baza, Dialogs& dialogi) {
+  if (!brakPrawa(prawa, zalogowany, true, baza, dialogi)) return zalogowany;
+  const R_oper o = okno.zaloguj(cel);
+  if (!o.zalogowany()) return std::nullopt;
+  if (brakPrawa(prawa, o, false, baza, dialogi)) return std::nullopt;
+  return o;
+}
+
+}  // namespace vardum::app

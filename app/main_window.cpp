@@ -1,0 +1,93 @@
+#include "app/main_window.h"
+
+#include <QKeySequence>
+
+#include <charconv>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "platform/ini_file.h"
+
+namespace vardum::app {
+
+QString tekstWersji(int major, int minor, int build) {
+  return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build, 3, 10, QChar('0'));
+}
+
+QString tytulZWersja() { return QString::fromUtf8(kTytulAplikacji) + " [" + tekstWersji() + "]"; }
+
+bool starszaWersja(const std::string& zapisana) {
+  const QString t = QString::fromStdString(zapisana).trimmed();
+  bool ok = false;
+  const int v = t.toInt(&ok);
+  return !ok || v < kNumerWersji;
+}
+
+void wczytajKategorie(const std::string& plik, StanStacji& s) {
+  const platform::IniFile ini = platform::IniFile::load(plik);
+  for (int n = 1; n <= 49; ++n) {
+    const std::string sekcja = "KATEGORIA" + std::to_string(n);
+    s.nazwy[n - 1] = QString::fromStdString(ini.readString(sekcja, "Nazwa", ""));
+    const QString jxt = QString::fromStdString(ini.readString(sekcja, "jxt", ""));
+    s.litery[n - 1] = jxt.isEmpty() ? QChar(0) : jxt[0];
+  }
+}
+
+MiejsceKategorii miejsceKategorii(int n, bool kompakt) {
+  const int r = (n - 1) / 7 + 1;
+  const int c = (n - 1) % 7 + 1;
+  if (kompakt) {
+    return {QRect(8 + 75 * (c - 1), 8 + 75 * (r - 1), 75, 75), QRect(9 + 75 * (c - 1), 75 * r - 13, 70, 14), 8};
+  }
+  // Design: the caption centred under the picture, inside the button's cell.
+  return {QRect(8 + 100 * (c - 1), 8 + 100 * (r - 1), 100, 100), QRect(8 + 100 * (c - 1), 100 * r - 14, 100, 18),
+          12};
+}
+
+bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu) {
+  if (fokus_w_polu_kodu) return false;
+  return klawisz != Qt::Key_Tab && klawisz != Qt::Key_Backtab && klawisz != Qt::Key_Return &&
+         klawisz != Qt::Key_Enter && klawisz != Qt::Key_Space;
+}
+
+WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza, Dialogs& dialogi) {
+  WynikBlokady w;
+  for (;;) {
+    w.op = okno.zaloguj(cel::kStanowisko);
+    if (!brakPrawa({prawo::kPracaNaStanowisku1, prawo::kPracaNaStanowisku2}, w.op, true, baza, dialogi)) break;
+    if (startowa && dialogi.pytanie(true, QString::fromUtf8(kPytanieKoniec), false)) {
+      w.zakonczyc = true;
+      break;
+    }
+  }
+  return w;
+}
+
+bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
+  db::Query q = FDm.newQuery(db::TxKind::ReadOnly,
+                             "select ID from JXT_KOSZYK where STOLIK = :STOLIK and ID_SPRZEDAZY = :ID_SPRZEDAZY");
+  q.setParam("STOLIK", stolik);
+  q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
+  q.open();
+  return !q.isEmpty();
+}
+
+bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& operator_nazwisko) {
+  db::Query q = FDm.newQuery(db::TxKind::ReadOnly,
+                             "select 'T' as CZY_SA\r\nfrom JXT_KOSZYK S\r\nwhere S.ID_SPRZEDAZY = :ID_SPRZEDAZY and\r\n"
+                             "      S.STOLIK > 0 and\r\n      S.OPERATOR = :OPERATOR");
+  q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
+  q.setParam("OPERATOR", operator_nazwisko.toStdString());
+  q.open();
+  return !q.isEmpty();
+}
+
+bool BazaOknaDb::kaucjeZdefiniowane(int magazyn) {
+  db::Value v;
+  FDm.oneValue(
+      "select 'T'\r\nfrom DEF_KAUCJE D\r\nwhere D.WYLACZONY = 'N' and\r\n      D.ID_MAG_SPIS = :ID_MAG_SPIS rows 1",
+      "ID_MAG_SPIS", {magazyn}, v, db::Value("N"));
+  return v.toString() == "T";
+}
+
+}  // namespace vardum::app

@@ -1,0 +1,77 @@
+#pragma once
+
+// Start-up pieces without windows: the station values read from the settings
+// store and the connection file, the update-service and support-mail
+// interfaces (nothing behind them yet), the printout footer, the company
+// name's text transformation and the version check of the welcome timer.
+
+#include <QString>
+
+#include <string>
+
+#include "app/main_window.h"
+#include "platform/settings_store.h"
+
+namespace vardum::db {
+class TDM1;
+}
+
+namespace vardum::app {
+
+// The update service (registration, server, available version, updater).
+class KlientAktualizacji {
+ public:
+  virtual ~KlientAktualizacji() = default;
+  // Registers the program; true when an update of it is running now (the
+  // updater has then been asked to start and the program must end).
+  virtual bool zarejestruj(const QString& program) { (void)program; return false; }
+  virtual void serwer(const QString& adres) { (void)adres; }
+  // A version newer than the running one, or empty.
+  virtual QString dostepnaWersja() { return {}; }
+  // Starts the updater; false when it could not be started.
+  virtual bool uruchomAktualizacje() { return false; }
+};
+
+// Support mail.
+class PocztaWsparcia {
+ public:
+  virtual ~PocztaWsparcia() = default;
+  // The mail sent on the first run of a new version.
+  virtual void nowaWersja() {}
+};
+
+inline constexpr const char* kSekcjaStacji = "vardum.jxt";
+inline constexpr const char* kSekcjaProgram = "Program";
+inline constexpr const char* kKluczWersji = "OstatnioUruchomionaWersjaJXT";
+inline constexpr const char* kDomyslnyHostAktualizacji = "aktualizacje.vardum.pl";
+
+// Station settings of section `vardum.jxt` (and `EdycjaFaktury`/`WymusPrefix`)
+// into the window's values. `drukarka_domyslna` is the default of
+// `DrukarkaRozliczenie`.
+void wczytajUstawieniaStacji(const platform::SettingsStore& s, StanStacji& stan,
+                             const QString& drukarka_domyslna);
+
+// "Wydruk wygenerowany przez system komputerowy "vardum.jxt" v.3.0.140" and
+// the maker's line.
+QString podpisWydruku();
+
+// The program's reversible text transformation for names kept in the
+// database: a text starting with "~" holds Base64 of the UTF-8 bytes XOR-ed
+// with a fixed key; any other text is plain and returned as it is.
+QString odszyfrujTekst(const QString& tekst);
+QString zaszyfrujTekst(const QString& tekst);
+
+// The company name of `Firma`, unscrambled; empty when it cannot be read.
+QString nazwaFirmy(db::TDM1& dm, int firma);
+// Description of the computer with the station identifier.
+QString opisKomputera(db::TDM1& dm, const QString& stacja);
+// The update server address: "ftp://" + host + "/programy/vardum.jxt/aktualizacje",
+// host from the back office's `FTP_LOCAL`, else the default host.
+QString adresAktualizacji(db::TDM1& dm);
+
+// The welcome timer's check: the stored version is older (or missing or no
+// number); afterwards the program writes its own number on a normal close.
+bool pokazNowosci(const platform::SettingsStore& s);
+void zapiszWersje(platform::SettingsStore& s);
+
+}  // namespace vardum::app

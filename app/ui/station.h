@@ -1,0 +1,32 @@
+#pragma once
+
+// The station's start-up on the main thread, from the update registration to
+// the message loop, and its shutdown.
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace vardum::app {
+
+// Splash window: 400 × 400, no border, on top, centred; closes (hides)
+// itself after 10 seconds.
+class Tpowitanie : public QWidget {
+  Q_OBJECT
+ public:
+  Tpowitanie();
+  QTimer Timer1;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QLabel* FAnimacja;
+  QTimer FKlatki;
+  int FKlatka = 0;
+};
+
+// Runs the program; returns the process exit status.
+int uruchomStacje(int argc, char** argv);
+
+}  // namespace vardum::app

@@ -1,0 +1,369 @@
+#include "db/table_transfer.h"
+
+#include "db/journal.h"
+#include "db/locks.h"
+#include "db/ops_common.h"
+#include "db/repoint.h"
+#include "db/shared_ops.h"
+#include "platform/settings_store.h"
+#include "util/rounding.h"
+
+#include <optional>
+
+namespace vardum::db {
+
+using detail::trim;
+using util::R2;
+
+namespace {
+
+constexpr const char* kWierszeStolika =
+    "select * from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK";
+constexpr const char* kUsunWierszeStolika =
+    "delete from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK";
+constexpr const char* kSkladnikiWiersza = "select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID";
+
+// Optional text of a copied column: trimmed, cut, null when empty.
+Value tekst(const Query& q, const char* kolumna, std::size_t szerokosc) {
+  return optText(pierwszeZnaki(trim(q.field(kolumna).toString()), szerokosc), szerokosc);
+}
+
+// Integer reference of a copied column: null when below 1.
+Value odnosnik(const Query& q, const char* kolumna) {
+  const Value& v = q.field(kolumna);
+  return v.isNull() ? Value() : optRef(v.toInt64());
+}
+
+int nowyId(Statement& st) {
+  if (st.eof()) throw DbError(DbErrorKind::Other, "Brak identyfikatora nowego wiersza");
+  return st.field(std::size_t{0}).toInt();
+}
+
+}  // namespace
+
+int stawkaVatTekstu(const std::string& tekst) {
+  const std::string t = trim(tekst);
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i == t.size()) return 0;
+  long long v = 0;
+  for (std::size_t j = i; j < t.size(); ++j) {
+    if (t[j] < '0' || t[j] > '9') return 0;
+    v = v * 10 + (t[j] - '0');
+    if (v > 1000000) return 0;
+  }
+  return static_cast<int>(t[0] == '-' ? -v : v);
+}
+
+void SumyWz::dodaj(const Value& cena, const Value& vat_opis, const Value& rabat, const Value& ilosc) {
+  long double c = R2(cena.toNumber(0));
+  const long double v = stawkaVatTekstu(vat_opis.toString());
+  const long double d = R2(rabat.toNumber(0));
+  const long double q = R2(ilosc.toNumber(1));
+  c = R2(c - R2(d / 100 * c));
+  const long double g = R2(c * q);
+  const long double t = R2(R2(g * v) / R2(v + 100));
+  brutto = R2(brutto + g);
+  vat = R2(vat + t);
+}
+
+long double SumyWz::netto() const { return R2(brutto - vat); }
+
+// ---- issue note ------------------------------------------------------------
+
+namespace {
+
+std::string seriaWz(TDM1& dm, const StationContext& stacja, const OperatorWz& op) {
+  Query q = dm.newQuery(TxKind::ReadOnly, "select REJESTR from MAGAZYNY_SPIS where ID = :ID");
+  q.setParam("ID", stacja.magazynTowarow);
+  q.open();
+  std::string seria = q.isEmpty() ? std::string() : trim(q.field("REJESTR").toString());
+  if (seria.empty()) seria = pierwszeZnaki(trim(stacja.wymusPrefix), 2);
+  if (seria.empty()) seria = trim(op.fk_prefix);
+  return seria;
+}
+
+std::string zFiltrem(const std::string& sql, const std::string& wh) {
+  return trim(wh).empty() ? sql : sql + "\r\nand " + wh;
+}
+
+}  // namespace
+
+int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, const std::string& bar,
+                          int stolik, const OperatorWz& op, const std::string& opis, const std::string& wh) {
+  if (!dm.connected()) return -1;
+  try {
+    const std::string seria = seriaWz(dm, stacja, op);
+    if (seria.empty()) return -1;
+
+    Transaction tr = dm.newTransaction(TxKind::Write);
+    Query wiersze(tr, zFiltrem(kWierszeStolika, wh));
+    wiersze.setParam("ID", bar);
+    wiersze.setParam("STOLIK", stolik);
+    wiersze.open();
+
+    SumyWz sumy;
+    for (wiersze.first(); !wiersze.eof(); wiersze.next())
+      sumy.dodaj(wiersze.field("CENA"), wiersze.field("VAT_SPRZ_OPIS"), wiersze.field("RABAT"),
+                 wiersze.field("ILOSC"));
+
+    const QDateTime teraz = dm.serverTime();
+    int rok = teraz.date().year();
+    if (rok < 99) rok += 2000;
+    const int miesiac = teraz.date().month();
+
+    Statement nag(tr,
+                  "insert into WZ_NAG (DATA_WYDANIA, FIRMA, KOMPUTER, MIESIAC, NETTO, NR, OPIS, ROK,\r\n     "
+                  "               SERIA, VAT, ID_OPERATORA)\r\nvalues (:DATA_WYDANIA, :FIRMA, :KOMPUTER, "
+                  ":MIESIAC, :NETTO, -1, :OPIS, :ROK,\r\n        :SERIA, :VAT, :ID_OPERATORA) returning ID");
+    nag.setParam("DATA_WYDANIA", teraz);
+    nag.setParam("FIRMA", firma);
+    nag.setParam("KOMPUTER", optText(pierwszeZnaki(dm.stationId(), 30), 30));
+    nag.setParam("MIESIAC", miesiac);
+    nag.setParam("NETTO", sumy.netto());
+    nag.setParam("OPIS", optText(pierwszeZnaki(trim(opis), 130), 130));
+    nag.setParam("ROK", rok);
+    nag.setParam("SERIA", seria);
+    nag.setParam("VAT", sumy.vat);
+    nag.setParam("ID_OPERATORA", op.id);
+    nag.execute();
+    const int idNag = nowyId(nag);
+
+    Statement poz(
+        tr,
+        "insert into WZ_POZ\r\n  (CENA_SPRZ_BRUTTO, CENA_ZAK_BRUTTO, ID_KOREKTY, ID_MAG, ID_NAG, "
+        "ILOSC,\r\n   J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, MC, NAZWA, NUMER, PKWIU,\r\n   RABAT, "
+        "TYP, VAT_SPRZ_OPIS, TYP_OPLATY)\r\nvalues\r\n  (:CENA_SPRZ_BRUTTO, :CENA_ZAK_BRUTTO, -1, "
+        ":ID_MAG, :ID_NAG,\r\n   :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :MC, :NAZWA,\r\n "
+        "  :NUMER, :PKWIU, :RABAT, :TYP, :VAT_SPRZ_OPIS, :TYP_OPLATY) returning ID");
+    Statement skl(tr,
+                  "insert into WZ_POZ_POW\r\n  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_WZ_POZ, ILOSC, "
+                  "K_MAGAZYNOWE,\r\n   K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)\r\nvalues\r\n  "
+                  "(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_WZ_POZ, :ILOSC,\r\n   :K_MAGAZYNOWE, "
+                  ":K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID");
+    for (wiersze.first(); !wiersze.eof(); wiersze.next()) {
+      const int idWiersza = wiersze.field("ID").toInt();
+      poz.setParam("CENA_SPRZ_BRUTTO", wiersze.field("CENA"));
+      poz.setParam("CENA_ZAK_BRUTTO", wiersze.field("CENA_ZAK_WARZONA"));
+      poz.setParam("ID_MAG", wiersze.field("ID_MAG"));
+      poz.setParam("ID_NAG", idNag);
+      poz.setParam("ILOSC", wiersze.field("ILOSC"));
+      poz.setParam("J_M", wiersze.field("J_M"));
+      poz.setParam("K_MAGAZYNOWE", tekst(wiersze, "K_MAGAZYNOWE", 30));
+      poz.setParam("K_ROZLICZENIA_ZAKUPU", tekst(wiersze, "K_ROZLICZENIA_ZAKUPU", 30));
+      poz.setParam("MC", wiersze.field("MODYFIKACJA_CENY"));
+      poz.setParam("NAZWA", wiersze.field("NAZWA"));
+      poz.setParam("NUMER", wiersze.field("NUMER"));
+      poz.setParam("PKWIU", tekst(wiersze, "PKWIU", 30));
+      poz.setParam("RABAT", wiersze.field("RABAT"));
+      poz.setParam("TYP", wiersze.field("TYP"));
+      poz.setParam("VAT_SPRZ_OPIS", wiersze.field("VAT_SPRZ_OPIS"));
+      poz.setParam("TYP_OPLATY", wiersze.field("TYP"));
+      poz.execute();
+      const int idPoz = nowyId(poz);
+      poz.close();
+      identyfikacja_przepnij(tr, idWiersza, idPoz, 'S', 'W');
+      kaucje_przepnij(tr, idWiersza, idPoz, 'S', 'W');
+
+      Query skladniki(tr, kSkladnikiWiersza);
+      skladniki.setParam("ID", idWiersza);
+      skladniki.open();
+      for (skladniki.first(); !skladniki.eof(); skladniki.next()) {
+        const int idSkladnika = skladniki.field("ID").toInt();
+        skl.setParam("CENA_SPRZ_NETTO", skladniki.field("CENA_SPRZ_NETTO"));
+        skl.setParam("CENA_ZAK_WARZONA", skladniki.field("CENA_ZAK_WARZONA"));
+        skl.setParam("ID_MAG", skladniki.field("ID_MAG"));
+        skl.setParam("ID_WZ_POZ", idPoz);
+        skl.setParam("ILOSC", skladniki.field("ILOSC"));
+        skl.setParam("K_MAGAZYNOWE", tekst(skladniki, "K_MAGAZYNOWE", 30));
+        skl.setParam("K_ROZLICZENIA_ZAKUPU", tekst(skladniki, "K_ROZLICZENIA_ZAKUPU", 30));
+        skl.setParam("VAT_SPRZ", skladniki.field("VAT_SPRZ"));
+        skl.setParam("VAT_SPRZ_OPIS", skladniki.field("VAT_SPRZ_OPIS"));
+        skl.execute();
+        const int idPow = nowyId(skl);
+        skl.close();
+        identyfikacja_przepnij(tr, idSkladnika, idPow, 'T', 'V');
+        kaucje_przepnij(tr, idSkladnika, idPow, 'T', 'V');
+      }
+    }
+
+    // Numbering under the series lock: max + 1 within the locked transaction.
+    TUnikat blokada(dm);
+    if (!blokada.Dodaj("WZ_NR_" + seria, 0, -1, 0)) return -1;
+    Query maks(
+        tr,
+        "select max(NR) as NUMER from WZ_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and "
+        "MIESIAC = :MIESIAC");
+    maks.setParam("FIRMA", firma);
+    maks.setParam("SERIA", seria);
+    maks.setParam("ROK", rok);
+    maks.setParam("MIESIAC", miesiac);
+    maks.open();
+    const std::int64_t najwiekszy = maks.field("NUMER").toInt64(0);
+    Statement numer(tr, "update WZ_NAG N set N.NR = :NR where N.ID = :ID");
+    numer.setParam("NR", najwiekszy > 0 ? najwiekszy + 1 : 1);
+    numer.setParam("ID", idNag);
+    numer.execute();
+
+    Statement usun(tr, zFiltrem(kUsunWierszeStolika, wh));
+    usun.setParam("ID", bar);
+    usun.setParam("STOLIK", stolik);
+    usun.execute();
+
+    tr.commit();
+    blokada.Zwolnij();
+    wykonaj_procedure(dm, "BUF_WZ", idNag, 0);
+    return idNag;
+  } catch (const std::exception& e) {
+    // The transaction rolls back and the lock goes as they leave scope.
+    detail::rethrowIfConnectionLost(e);
+    return -1;
+  }
+}
+
+// ---- guest's room basket --------------------------------------------------
+
+bool potwierdzenieNaPokojWlaczone(const platform::SettingsStore& ustawienia) {
+  return ustawienia.readInteger("DrukarkaFiskalna", "RodzajDrukarki_1", 1) == 3 &&
+         ustawienia.readBool("DrukarkaFiskalna", "DrukujPotwierdznieGdyNaPokoj_1", false);
+}
+
+namespace {
+
+bool zapytaj(Pytania* pytania, bool dwa, const std::string& tekst, bool domyslnie) {
+  return pytania ? pytania->pytanie(dwa, tekst, domyslnie) : domyslnie;
+}
+
+}  // namespace
+
+bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const PrzeniesienieNaPokoj& a,
+                              const UslugiPokoju& uslugi) {
+  if (!dm.connected()) return false;
+  try {
+    Transaction tr = dm.newTransaction(TxKind::Write);
+    const std::string filtr = trim(a.wh).empty() ? std::string() : " and " + a.wh;
+    Query wiersze(tr, std::string(kWierszeStolika) + filtr);
+    wiersze.setParam("ID", a.bar);
+    wiersze.setParam("STOLIK", a.stolik);
+    wiersze.open();
+
+    std::optional<platform::SettingsStore> wlasne;
+    const platform::SettingsStore* ustawienia = uslugi.ustawienia;
+    if (!ustawienia) ustawienia = &wlasne.emplace();
+    if (potwierdzenieNaPokojWlaczone(*ustawienia)) {
+      Potwierdzenie p;
+      p.firma = stacja.firma;
+      p.oper = a.op1;
+      p.bar = a.bar;
+      {
+        Query gosc(
+            tr,
+            "select (IMIE || ' ' || NAZWISKO) as KURACJUSZ, P.NUMER as ID_POKOJU from KURACJUSZE K join "
+            "POKOJE P on P.ID = K.ID_POKOJU1 where K.ID = :ID");
+        gosc.setParam("ID", a.pokoj);
+        gosc.open();
+        if (!gosc.isEmpty()) {
+          p.kuracjusz = gosc.field("KURACJUSZ").toString();
+          p.pokoj = gosc.field("ID_POKOJU").toString();
+        }
+      }
+      for (wiersze.first(); !wiersze.eof(); wiersze.next())
+        p.pozycje.push_back({wiersze.field("NAZWA").toString(), wiersze.field("CENA").toNumber(0),
+                             wiersze.field("ILOSC").toNumber(0), wiersze.field("J_M").toString()});
+      if (!uslugi.drukarka || !uslugi.drukarka->DrukujPotwierdzenie(p)) return false;
+      if (zapytaj(uslugi.pytania, true, kPytanieKopiaPotwierdzenia, true) &&
+          !uslugi.drukarka->DrukujPotwierdzenie(p))
+        return false;
+      if (!zapytaj(uslugi.pytania, true, "Przenieść towary na koszyk " + p.kuracjusz + "?", true)) {
+        tr.rollback();
+        dopisz_pozycje_dziennika(
+            dm, stacja, a.op1,
+            "Rezygnacja przeniesienia na koszyk po wydr. potw. dla " + p.kuracjusz + " pok.:" + p.pokoj,
+            "JXT");
+        return false;
+      }
+    }
+
+    Statement kk(
+        tr,
+        "insert into KURACJUSZE_KOSZYK\r\n  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, "
+        "ID_KURACJUSZA,\r\n   ID_MAG, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER, "
+        "KONTO_KSIEGOWE,\r\n   KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR, PKWIU, RABAT,\r\n   "
+        "SERIA, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, ZAZNACZONY)\r\nvalues\r\n  (:CENA, :CENA_ZAK_WARZONA, "
+        ":DATA_WPISU, :ID_GRUPOWANIA, :ID_KURACJUSZA,\r\n   :ID_MAG, :ILOSC, :J_M, :K_MAGAZYNOWE, "
+        ":K_ROZLICZENIA_ZAKUPU, :KOMPUTER,\r\n   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, "
+        ":NAZWA, :NUMER, :OPERATOR,\r\n   :PKWIU, :RABAT, :SERIA, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, "
+        ":ZAZNACZONY) returning ID");
+    Statement kkp(tr,
+                  "insert into KURACJUSZE_KOSZYK_POW\r\n  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, "
+                  "ID_KURACJUSZE_KOSZYK, ID_MAG,\r\n   ILOSC, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, "
+                  "VAT_SPRZ_OPIS)\r\nvalues\r\n  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA,:ID_KURACJUSZE_KOSZYK, "
+                  ":ID_MAG,\r\n   :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) "
+                  "returning ID ");
+    for (wiersze.first(); !wiersze.eof(); wiersze.next()) {
+      const int idWiersza = wiersze.field("ID").toInt();
+      kk.setParam("CENA", wiersze.field("CENA"));
+      kk.setParam("CENA_ZAK_WARZONA", wiersze.field("CENA_ZAK_WARZONA"));
+      kk.setParam("DATA_WPISU", wiersze.field("DATA_WPISU"));
+      kk.setParam("ID_GRUPOWANIA", odnosnik(wiersze, "ID_GRUPOWANIA"));
+      kk.setParam("ID_KURACJUSZA", a.pokoj);
+      kk.setParam("ID_MAG", odnosnik(wiersze, "ID_MAG"));
+      kk.setParam("ILOSC", wiersze.field("ILOSC"));
+      kk.setParam("J_M", tekst(wiersze, "J_M", 4));
+      kk.setParam("K_MAGAZYNOWE", tekst(wiersze, "K_MAGAZYNOWE", 30));
+      kk.setParam("K_ROZLICZENIA_ZAKUPU", tekst(wiersze, "K_ROZLICZENIA_ZAKUPU", 30));
+      kk.setParam("KOMPUTER", tekst(wiersze, "KOMPUTER", 17));
+      kk.setParam("KONTO_KSIEGOWE", tekst(wiersze, "KONTO_KSIEGOWE", 30));
+      kk.setParam("KONTO_VATU", tekst(wiersze, "KONTO_VATU", 30));
+      kk.setParam("MODYFIKACJA_CENY", wiersze.field("MODYFIKACJA_CENY"));
+      kk.setParam("NAZWA", tekst(wiersze, "NAZWA", 130));
+      kk.setParam("NUMER", tekst(wiersze, "NUMER", 50));
+      kk.setParam("OPERATOR", pierwszeZnaki(a.op1, 30));
+      kk.setParam("PKWIU", tekst(wiersze, "PKWIU", 30));
+      kk.setParam("RABAT", wiersze.field("RABAT"));
+      kk.setParam("SERIA", a.seria);
+      kk.setParam("TYP", wiersze.field("TYP"));
+      kk.setParam("VAT_SPRZ", odnosnik(wiersze, "VAT_SPRZ"));
+      kk.setParam("VAT_SPRZ_OPIS", tekst(wiersze, "VAT_SPRZ_OPIS", 4));
+      kk.setParam("ZAZNACZONY", "N");
+      kk.execute();
+      const int idKk = nowyId(kk);
+      kk.close();
+      identyfikacja_przepnij(tr, idWiersza, idKk, 'S', 'K');
+      kaucje_przepnij(tr, idWiersza, idKk, 'S', 'K');
+
+      Query skladniki(tr, kSkladnikiWiersza);
+      skladniki.setParam("ID", idWiersza);
+      skladniki.open();
+      for (skladniki.first(); !skladniki.eof(); skladniki.next()) {
+        const int idSkladnika = skladniki.field("ID").toInt();
+        kkp.setParam("CENA_SPRZ_NETTO", skladniki.field("CENA_SPRZ_NETTO"));
+        kkp.setParam("CENA_ZAK_WARZONA", skladniki.field("CENA_ZAK_WARZONA"));
+        kkp.setParam("ID_KURACJUSZE_KOSZYK", idKk);
+        kkp.setParam("ID_MAG", skladniki.field("ID_MAG"));
+        kkp.setParam("ILOSC", skladniki.field("ILOSC"));
+        kkp.setParam("K_MAGAZYNOWE", tekst(skladniki, "K_MAGAZYNOWE", 30));
+        kkp.setParam("K_ROZLICZENIA_ZAKUPU", tekst(skladniki, "K_ROZLICZENIA_ZAKUPU", 30));
+        kkp.setParam("VAT_SPRZ", skladniki.field("VAT_SPRZ"));
+        kkp.setParam("VAT_SPRZ_OPIS", pierwszeZnaki(skladniki.field("VAT_SPRZ_OPIS").toString(), 4));
+        kkp.execute();
+        const int idKkp = nowyId(kkp);
+        kkp.close();
+        identyfikacja_przepnij(tr, idSkladnika, idKkp, 'T', 'L');
+        kaucje_przepnij(tr, idSkladnika, idKkp, 'T', 'L');
+      }
+    }
+
+    Statement usun(tr, std::string(kUsunWierszeStolika) + filtr);
+    usun.setParam("ID", a.bar);
+    usun.setParam("STOLIK", a.stolik);
+    usun.execute();
+    tr.commit();
+    return true;
+  } catch (const std::exception& e) {
+    detail::rethrowIfConnectionLost(e);
+    return false;
+  }
+}
+
+}  // namespace vardum::db

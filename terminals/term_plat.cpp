@@ -1,0 +1,240 @@
+#include "terminals/term_plat.h"
+
+#include "terminals/blad.h"
+#include "terminals/ramki.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace vardum::terminals {
+
+Tterm_plat::Tterm_plat(TUstawienia& ustawienia, TZapisPotwierdzenia* zapis)
+    : FUstawienia(ustawienia), FZapis(zapis) {
+  IdTCPClient.ConnectTimeout = 0;
+  ustaw(FUstawienia.czytajTekst("Program", "TerminalKartPlatniczychProtokol", ""),
+        FUstawienia.czytajTekst("Program", "TerminalKartPlatniczychIP", "0.0.0.0"),
+        FUstawienia.czytajLiczbe("Program", "TerminalKartPlatniczychPORT", 0),
+        FUstawienia.czytajTekst("Program", "TerminalKartPlatniczychDane", ""));
+}
+
+Tterm_plat::~Tterm_plat() = default;
+
+void Tterm_plat::ustaw(const std::string& prot, const std::string& ip, int port, const std::string& dane_) {
+  const std::string p = QString::fromStdString(prot).toUpper().toStdString();
+  if (p == "POLCARD")
+    protokol = TProtokol::POLCARD;
+  else if (p == "PAYTEL")
+    protokol = TProtokol::PAYTEL;
+  else if (p == "PEKAO")
+    protokol = TProtokol::PEKAO;
+  else if (p == "PEP")
+    protokol = TProtokol::PEP;
+  Host = ip.empty() ? "0.0.0.0" : ip;
+  Port = port;
+  IdTCPClient.Host = Host;
+  IdTCPClient.Port = port;
+  dane = dane_;
+}
+
+bool Tterm_plat::realizuj_platnosc(long double& kwota) {
+  // Clicks, timers and other windows run while we pump events: a second
+  // payment must not start inside the first.
+  if (FWTrakcie) return false;
+  FWTrakcie = true;
+  struct Wyjscie {
+    Tterm_plat* t;
+    ~Wyjscie() {
+      t->ukryj_przyciski(false);
+      t->FBladKlikniecia.reset();
+      t->FWTrakcie = false;
+    }
+  } wyjscie{this};
+  FBladKlikniecia.reset();
+
+  ukryj_przyciski(true);
+  if (kwota < 0.005L && kwota != kKwotaTest && kwota != kKwotaParowanie) {
+    pokaz_komunikat("Nieprawidłowa kwota płatności.");
+    return false;
+  }
+  switch (protokol) {
+    case TProtokol::POLCARD:
+      return realizuj_platnosc_polcard(kwota);
+    case TProtokol::PAYTEL:
+    case TProtokol::PEKAO:
+      return realizuj_platnosc_paytel(kwota);
+    case TProtokol::PEP:
+      return realizuj_platnosc_pep(kwota);
+    case TProtokol::NIEZNANY:
+      break;
+  }
+  pokaz_komunikat("Nieprawidłowa konfiguracja terminala kart płatniczych!");
+  return false;
+}
+
+bool Tterm_plat::test() {
+  long double k = kKwotaTest;
+  return realizuj_platnosc(k);
+}
+
+bool Tterm_plat::paruj() {
+  long double k = kKwotaParowanie;
+  return realizuj_platnosc(k);
+}
+
+void Tterm_plat::klik(const std::function<void()>& akcja) {
+  if (FWKliknieciu) return;  // one answer at a time
+  FWKliknieciu = true;
+  try {
+    akcja();
+  } catch (const std::exception& e) {
+    if (!FBladKlikniecia) FBladKlikniecia = e.what();
+  }
+  FWKliknieciu = false;
+}
+
+void Tterm_plat::sprawdz_blad_klikniecia() {
+  if (FBladKlikniecia) {
+    const std::string t = *FBladKlikniecia;
+    FBladKlikniecia.reset();
+    throw TBladTerminala(t);
+  }
+}
+
+void Tterm_plat::takClick() {
+  if (takOnClick) {
+    auto f = takOnClick;
+    klik(f);
+  } else if (protokol == TProtokol::POLCARD && FWTrakcie) {
+    klik([this] { polcard_odpowiedz("|2821000|01|001|0|"); });
+  }
+}
+
+void Tterm_plat::nieClick() {
+  if (nieOnClick) {
+    auto f = nieOnClick;
+    klik(f);
+  } else if (protokol == TProtokol::POLCARD && FWTrakcie) {
+    klik([this] { polcard_odpowiedz("|2821000|01|001|1|"); });
+  }
+}
+
+void Tterm_plat::przeslijClick() {
+  if (przeslijOnClick) {
+    auto f = przeslijOnClick;
+    klik(f);
+  } else if (protokol == TProtokol::POLCARD && FWTrakcie) {
+    klik([this] { polcard_przeslij(); });
+  }
+}
+
+void Tterm_plat::przerwijClick() {
+  if (przerwijOnClick) {
+    auto f = przerwijOnClick;
+    klik(f);
+  } else if (protokol == TProtokol::PEP && FWTrakcie && IdUDPClient.Active()) {
+    klik([this] { pep_wyslij(std::string("UP00190") + FS + FS); });
+  }
+}
+
+void Tterm_plat::polacz_terminal() {
+  switch (protokol) {
+    case TProtokol::POLCARD:
+    case TProtokol::PAYTEL:
+    case TProtokol::PEKAO:
+      if (!IdTCPClient.Connected()) {
+        IdTCPClient.ClearInput();
+        IdTCPClient.ConnectTimeout = 2500;
+        IdTCPClient.ReadTimeout = 1000;
+        IdTCPClient.Connect();
+        czekaj_ms(500);
+        if (!IdTCPClient.Connected()) throw TBladTerminala("Błąd połączenia.");
+      }
+      return;
+    case TProtokol::PEP:
+      pep_polacz();
+      return;
+    case TProtokol::NIEZNANY:
+      break;
+  }
+  throw TBladTerminala("Błąd połączenia.");
+}
+
+void Tterm_plat::rozlacz_terminal() {
+  switch (protokol) {
+    case TProtokol::POLCARD:
+    case TProtokol::PAYTEL:
+    case TProtokol::PEKAO:
+      IdTCPClient.Disconnect();
+      return;
+    case TProtokol::PEP:
+      try {
+        pep_rozlacz();
+      } catch (const std::exception&) {
+        IdUDPClient.Close();  // the release is a courtesy; the payment's outcome stands
+      }
+      return;
+    case TProtokol::NIEZNANY:
+      return;
+  }
+}
+
+void Tterm_plat::pokaz_status(const std::string& tekst) {
+  if (status == nullptr) return;
+  status->setCaption(tekst);
+  status->setVisible(!tekst.empty());
+}
+
+void Tterm_plat::ukryj_przyciski(bool czysc_status) {
+  if (czysc_status && status != nullptr) {
+    status->setCaption("");
+    status->setVisible(false);
+  }
+  if (wprowadz != nullptr) {
+    wprowadz->setVisible(false);
+    wprowadz->setText("");
+    wprowadz->setMaxLength(0);
+  }
+  for (TKontrolka* k : {przeslij, tak, nie, przerwij})
+    if (k != nullptr) k->setVisible(false);
+  takOnClick = nullptr;
+  nieOnClick = nullptr;
+  przeslijOnClick = nullptr;
+  przerwijOnClick = nullptr;
+}
+
+void Tterm_plat::pokaz_komunikat(const std::string& tekst) {
+  if (komunikat)
+    komunikat(tekst);
+  else
+    std::fprintf(stderr, "%s\n", tekst.c_str());
+}
+
+void Tterm_plat::zapisz_potwierdzenie(bool zatwierdzona, const TDokumentPotwierdzenia* dok,
+                                      long double kwota) {
+  if (FZapis == nullptr) return;
+  // A failure to record never changes the payment's result: the terminal has
+  // already decided, and the cashier sees its printout.
+  try {
+    zapisz_wiersz(zatwierdzona, dok, kwota);
+  } catch (const std::exception& e) {
+    qWarning("Nie zapisano potwierdzenia płatności kartą: %s", e.what());
+  } catch (...) {
+    qWarning("Nie zapisano potwierdzenia płatności kartą.");
+  }
+}
+
+void Tterm_plat::zapisz_wiersz(bool zatwierdzona, const TDokumentPotwierdzenia* dok, long double kwota) {
+  TWierszPotwierdzenia w;
+  w.OPERATOR = oper.id;
+  w.KOMP = id_stacji;
+  w.RODZAJ = std::string(1, typ_plat);
+  w.ID_POW = id_plat;
+  if (dok != nullptr) w.POTW = dok->toXml();
+  w.KWOTA = kwota4(kwota);
+  w.STATUS = zatwierdzona ? "T" : "N";
+  FZapis->zapisz(w);
+}
+
+}  // namespace vardum::terminals

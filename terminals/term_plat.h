@@ -1,0 +1,144 @@
+#pragma once
+
+// Tterm_plat: carries out one card payment (or a connection test, or a
+// pairing) on the station's payment terminal, relaying the terminal's
+// questions to the cashier through controls the host lends, and keeps the
+// outcome in KARTA_POTW_ZAPL.
+//
+// Use: construct with the settings and the confirmation writer; lend the
+// controls and route the host's Yes/No/Send/Abort clicks to takClick,
+// nieClick, przeslijClick and przerwijClick; set oper.id, typ_plat,
+// id_plat, id_stacji and komunikat; call realizuj_platnosc. The call blocks
+// while pumping the event queue; the host keeps its own payment and close
+// controls disabled until it returns (wTrakcie() tells whether it runs).
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminals/lent_controls.h"
+#include "terminals/potwierdzenie.h"
+#include "terminals/transport.h"
+#include "terminals/ustawienia.h"
+
+namespace vardum::terminals {
+
+enum class TProtokol { NIEZNANY, POLCARD, PAYTEL, PEP, PEKAO };
+
+// Amounts with a special meaning for realizuj_platnosc.
+constexpr long double kKwotaTest = -1000000.0L;
+constexpr long double kKwotaParowanie = -1000001.0L;
+
+// Port of PEP discovery and release packets.
+constexpr uint16_t kPortWyszukiwaniaPep = 5000;
+
+// The operator carrying out the payment; only the id is used.
+struct TOperPlatnosci {
+  int id = 0;
+};
+
+class Tterm_plat {
+ public:
+  // Reads section "Program" of `ustawienia` and calls ustaw. `zapis` takes
+  // the confirmation rows (may be null: nothing is recorded).
+  Tterm_plat(TUstawienia& ustawienia, TZapisPotwierdzenia* zapis);
+  ~Tterm_plat();
+  Tterm_plat(const Tterm_plat&) = delete;
+  Tterm_plat& operator=(const Tterm_plat&) = delete;
+
+  void ustaw(const std::string& prot, const std::string& ip, int port, const std::string& dane_);
+
+  // One payment of `kwota` (or a test with kKwotaTest, a pairing with
+  // kKwotaParowanie). True: approved (test: connection good; pairing: done);
+  // then `kwota` holds the amount the terminal approved.
+  bool realizuj_platnosc(long double& kwota);
+  bool test();
+  bool paruj();
+  bool wTrakcie() const { return FWTrakcie; }
+
+  // Click handlers of the lent Yes, No, Send and Abort controls.
+  void takClick();
+  void nieClick();
+  void przeslijClick();
+  void przerwijClick();
+
+  TPolaczenieTcp IdTCPClient;
+  TGniazdoUdp IdUDPClient;
+  TProtokol protokol = TProtokol::NIEZNANY;
+  std::string dane;
+  std::string Host = "0.0.0.0";
+  int Port = 0;
+
+  std::function<void()> takOnClick, nieOnClick, przeslijOnClick, przerwijOnClick;
+
+  TEtykieta* status = nullptr;
+  TPoleWprowadzania* wprowadz = nullptr;
+  TKontrolka* tak = nullptr;
+  TKontrolka* nie = nullptr;
+  TKontrolka* przeslij = nullptr;
+  TKontrolka* przerwij = nullptr;
+
+  TOperPlatnosci oper;
+  char typ_plat = 'P';
+  int id_plat = 0;
+  // Station identifier (KOMP of the confirmation, the Paytel station field).
+  std::string id_stacji;
+  // The common message box (modal, one OK button). Without one, messages go
+  // to standard error.
+  std::function<void(const std::string&)> komunikat;
+  // Where PEP sends its discovery and release packets.
+  uint16_t PortWyszukiwania = kPortWyszukiwaniaPep;
+
+ private:
+  // Shared by the protocol routines.
+  void polacz_terminal();
+  void rozlacz_terminal();
+  void pokaz_status(const std::string& tekst);
+  void ukryj_przyciski(bool czysc_status);
+  void pokaz_komunikat(const std::string& tekst);
+  void zapisz_potwierdzenie(bool zatwierdzona, const TDokumentPotwierdzenia* dok, long double kwota);
+  void zapisz_wiersz(bool zatwierdzona, const TDokumentPotwierdzenia* dok, long double kwota);
+  // Runs a click action, keeping its errors for the routine's next wait.
+  void klik(const std::function<void()>& akcja);
+  void sprawdz_blad_klikniecia();
+
+  // Polcard
+  bool realizuj_platnosc_polcard(long double& a);
+  void polcard_wyslij(const std::string& tekst);
+  std::string polcard_odbierz(int sekundy);
+  void polcard_odpowiedz(const std::string& kod_odpowiedzi);
+  void polcard_przeslij();
+
+  // Paytel and Pekao
+  bool realizuj_platnosc_paytel(long double& a);
+  void paytel_wyslij_ramke(const QByteArray& bajty);
+  std::optional<QByteArray> paytel_odbierz_bajty(int sekundy);
+  std::string paytel_odbierz(int sekundy, bool* nie_odszyfrowana);
+  void paytel_wyslij(const std::string& numer, const std::string& kod, const std::vector<std::string>& pola,
+                     bool szyfrowana);
+
+  // PEP
+  bool realizuj_platnosc_pep(long double& a);
+  void pep_polacz();
+  void pep_rozlacz();
+  void pep_wyslij(const std::string& tekst);
+  std::string pep_odbierz(int sekundy);
+
+  TUstawienia& FUstawienia;
+  TZapisPotwierdzenia* FZapis;
+  bool FWTrakcie = false;
+  bool FWKliknieciu = false;
+  std::optional<std::string> FBladKlikniecia;
+  // Paytel/Pekao: the pairing key and the number of the last message received.
+  QByteArray FKlucz;
+  std::string FOstatniNumer;
+  // PEP: the address the dialogue goes to, the wait time of the loop.
+  std::string FHostPep;
+  int FCzasPep = 15;
+};
+
+}  // namespace vardum::terminals

@@ -1,0 +1,79 @@
+#include "stanowisko.h"
+
+using namespace vardum::terminals;
+using namespace vardum::terminals::testing;
+
+TEST(PolcardSim, ConnectionTestRecordsNothing) {
+  Stanowisko s(Protokol::Polcard, Scenariusz::Akceptacja);
+  EXPECT_TRUE(s.term->test());
+  EXPECT_EQ(s.komunikaty, std::vector<std::string>{"Połączenie poprawne."});
+  EXPECT_TRUE(s.zapis.wiersze.empty());
+  s.sprawdzSymulator();
+}
+
+TEST(PolcardSim, ApprovedSaleRecordsTheTransactionData) {
+  Stanowisko s(Protokol::Polcard, Scenariusz::Akceptacja);
+  long double k = 15.00L;
+  ASSERT_TRUE(s.term->realizuj_platnosc(k));
+  EXPECT_TRUE(s.komunikaty.empty());
+  ASSERT_EQ(s.zapis.wiersze.size(), 1u);
+  const auto& w = s.zapis.wiersze[0];
+  EXPECT_EQ(w.STATUS, "T");
+  EXPECT_EQ(w.OPERATOR, 5);
+  EXPECT_EQ(w.RODZAJ, "P");
+  EXPECT_EQ(w.ID_POW, 321);
+  EXPECT_EQ(w.KOMP, "00-11-22-33-44-55");
+  EXPECT_DOUBLE_EQ(static_cast<double>(w.KWOTA), 15.0);
+  const std::string xml = w.POTW.toStdString();
+  EXPECT_NE(xml.find("<platnosc Protokol=\"POLCARD\" Status=\"0000\">"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<dane TagID=\"9F02\">000000001500</dane>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<dane TagID=\"1A08\">A1B2C3</dane>"), std::string::npos) << xml;
+  s.sprawdzSymulator();
+}
+
+TEST(PolcardSim, AnotherAmountFromTheTerminalKeepsTheAskedAmount) {
+  Stanowisko s(Protokol::Polcard, Scenariusz::InnaKwota);
+  long double k = 15.00L;
+  ASSERT_TRUE(s.term->realizuj_platnosc(k));
+  EXPECT_DOUBLE_EQ(static_cast<double>(k), 15.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(s.zapis.wiersze.at(0).KWOTA), 15.0);
+}
+
+TEST(PolcardSim, DeclinedSaleIsRecordedAsNotPaid) {
+  Stanowisko s(Protokol::Polcard, Scenariusz::Odmowa);
+  long double k = 15.00L;
+  EXPECT_FALSE(s.term->realizuj_platnosc(k));
+  EXPECT_EQ(s.komunikaty, std::vector<std::string>{"Płatność odrzucona!"});
+  ASSERT_EQ(s.zapis.wiersze.size(), 1u);
+  EXPECT_EQ(s.zapis.wiersze[0].STATUS, "N");
+}
+
+TEST(PolcardSim, QuestionAnsweredByTheCashier) {
+  for (const bool tak : {true, false}) {
+    Stanowisko s(Protokol::Polcard, Scenariusz::Pytanie);
+    s.odpowiedzTak = tak;
+    long double k = 20.00L;
+    EXPECT_EQ(s.term->realizuj_platnosc(k), tak);
+    EXPECT_EQ(s.pytania, 1);
+    EXPECT_EQ(s.statusy.front(), "Podpis klienta OK?");
+    EXPECT_FALSE(s.tak.isVisible());
+    EXPECT_EQ(s.zapis.wiersze.at(0).STATUS, tak ? "T" : "N");
+    s.sprawdzSymulator();
+  }
+}
+
+TEST(PolcardSim, SilentTerminalTimesOutWithoutRecording) {
+  Stanowisko s(Protokol::Polcard, Scenariusz::Cisza);
+  long double k = 15.00L;
+  EXPECT_FALSE(s.term->realizuj_platnosc(k));
+  EXPECT_EQ(s.komunikaty, std::vector<std::string>{"Upłynął czas oczekiwania!"});
+  EXPECT_TRUE(s.zapis.wiersze.empty());
+}
+
+TEST(PolcardSim, DroppedConnectionShowsTheErrorWithoutRecording) {
+  Stanowisko s(Protokol::Polcard, Scenariusz::Zerwanie);
+  long double k = 15.00L;
+  EXPECT_FALSE(s.term->realizuj_platnosc(k));
+  EXPECT_EQ(s.komunikaty, std::vector<std::string>{"Terminal zamknął połączenie."});
+  EXPECT_TRUE(s.zapis.wiersze.empty());
+}
