@@ -5,10 +5,12 @@
 // marks and serving courses); `Tdane_dodatkowe_s<T>` maps a string key to a
 // value (tag-to-value items of the PEP terminal protocol).
 //
-// Reading a missing key creates it with the default value. The cursor
-// pointer stays valid until the next insertion or deletion.
+// Reading a missing key creates it with the default value. Entries live in
+// stable storage: a pointer handed out stays valid when other entries are
+// appended, until its own entry is deleted or the list is sorted or emptied.
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -82,15 +84,15 @@ class TDaneDodatkowe {
 
   // Sorts the entries by key (locale-aware for string keys).
   void SortId() {
-    std::vector<Tpoz> posortowane = fpoz;
+    std::vector<Tpoz> posortowane(fpoz.begin(), fpoz.end());
     std::stable_sort(posortowane.begin(), posortowane.end(),
                      [](const Tpoz& a, const Tpoz& b) { return mniejszy(a.id, b.id); });
-    fpoz = std::move(posortowane);
+    fpoz.assign(posortowane.begin(), posortowane.end());
     init_kursor();
   }
 
   int size() const { return static_cast<int>(fpoz.size()); }
-  const std::vector<Tpoz>& entries() const { return fpoz; }
+  const std::deque<Tpoz>& entries() const { return fpoz; }
 
   // Cursor state (read-only view of the fields).
   const Key& kursor_id() const { return fpoz_ost_id; }
@@ -130,7 +132,7 @@ class TDaneDodatkowe {
     return fpoz_ost;
   }
 
-  std::vector<Tpoz> fpoz;
+  std::deque<Tpoz> fpoz;
   int fpoz_ost_idx = 0;
   Key fpoz_ost_id{};
   T* fpoz_ost = nullptr;

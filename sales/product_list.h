@@ -1,0 +1,114 @@
+#pragma once
+
+// The logic behind the product list `Tlista`, the related goods window
+// `Tus_powiazane` and the option window `Tus_pow_opcj`.
+
+#include "app/dialogs.h"
+#include "app/login.h"
+#include "db/connection.h"
+#include "sales/basket_entry.h"
+#include "sales/dialogs.h"
+#include "sales/station_config.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vardum::sales {
+
+// The list query (parameters GRUPA, MID, SID).
+extern const char* const kZapytanieListy;
+
+struct PozycjaListy {
+  int id = 0;
+  std::string co;  // "T" goods, "P" service with related goods, "U" service
+  std::string nazwa;
+  std::string grupa;
+  long double cena = 0;
+  long double ilosc = 0;  // stock
+  std::string jm;
+  long double maxRabat = 0;
+  std::string kreskowy;
+  long double iloscDomSprz = 0;
+};
+std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const StationConfig& s, char grupa);
+
+// Row colour by kind and stock: "olive", "gray", "black", "navy".
+std::string kolorPozycji(const PozycjaListy& p);
+std::string komorkaCeny(const PozycjaListy& p);
+std::string komorkaStanu(const PozycjaListy& p, long double wybrano);
+
+struct DoWyslania {
+  int id = 0;
+  std::string typ;  // "M" or "U"
+  double ilosc = 0;
+};
+
+class TLista {
+ public:
+  void ustaw(std::vector<PozycjaListy> pozycje);
+  const std::vector<PozycjaListy>& pozycje() const { return FPozycje; }
+  const std::vector<double>& ilosci() const { return FIlosci; }
+  int biezacy() const { return FBiezacy; }
+  void ustawBiezacy(int idx);
+  // `Label1` text (the typed quantity of the current row).
+  const std::string& label1() const { return FLabel1; }
+  // Keypad: a digit or the decimal separator; backspace.
+  void klawisz(char c);
+  void cofnij();
+  // Scanner: "$U" + id finds the service (kind "U", then "P"); else the
+  // barcode. Moves the current row; false when nothing matched.
+  bool znajdz(const std::string& kod);
+  // The products a send adds.
+  std::vector<DoWyslania> doWyslania() const;
+
+ private:
+  void ustawIlosc();
+  std::vector<PozycjaListy> FPozycje;
+  std::vector<double> FIlosci;
+  int FBiezacy = -1;
+  std::string FLabel1;
+};
+
+// Adds every product to table `stolik` (stops at the first failure).
+Wynik wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty);
+// `do_paragonu` / `wystaw`: under the lock of the station's direct sale
+// ("Sprzedaż na paragon" when refused).
+Wynik wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op, app::Dialogs& dialogi,
+                      TWpisKoszyka& wpis, const std::vector<DoWyslania>& produkty);
+
+// Related goods of a service (`Tus_powiazane`).
+struct PowiazanyTowar {
+  int id = 0;  // USLUGI_POWIAZANE.ID
+  int idMagazynu = 0;
+  long double ilosc = 0;
+  bool wylaczona = false;
+  std::string opcjeGrupa;
+  std::string nazwa, jm, magazynNazwa;
+  long double stan = 0;
+};
+std::vector<PowiazanyTowar> czytajPowiazane(db::TDM1& dm, int id_uslugi);
+// The journal text of a switch.
+std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towaru, const std::string& usluga,
+                                      const std::string& towar);
+// Switches one related good off or on after the authorising log-in (120,
+// purpose 571) and writes the journal; true (`byly_zmiany`) when switched.
+bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const app::R_oper& op, Autoryzacja& autoryzacja,
+                       int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar);
+
+// The option window `Tus_pow_opcj`.
+struct OpcjaPowiazana {
+  int id = 0;
+  long double ilosc = 0;
+  int kolejnosc = 0;
+  int idMagazynu = 0;
+  std::string nazwa, jm, magazynNazwa;
+  long double stan = 0;
+};
+std::vector<OpcjaPowiazana> czytajOpcje(db::TDM1& dm, int id_uslugi, char grupa);
+std::string naglowekOpcji(char grupa);
+inline constexpr const char* kWybierzJeden = "Musisz wybrać conajmniej jeden element!";
+// OK of the option window: the message when it must stay open.
+std::optional<std::string> sprawdzWyborOpcji(char grupa, const std::vector<int>& lista_id);
+
+}  // namespace vardum::sales
