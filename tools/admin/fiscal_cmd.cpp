@@ -5,12 +5,28 @@
 //   fiscal vat-rates [--firm N]
 //   fiscal drawer [--firm N]
 //   fiscal daily-report [--firm N]
+// each also with [--operator ID] [--program-dir DIR]
 //
 // print-receipt takes a receipt model as JSON: {"header": {...}, "lines":
 // [{...}]} with the field names of TNaglowekParagonu and TPozycjaParagonu,
 // amounts in grosze, "rodzaj" as "Pozycja", "Zaliczka", "KaucjaPobranie" or
 // "KaucjaZwrot". It exits 0 only when the receipt printed.
+//
+// The station's database: when the connection file "vardum.jxt.ini" beside
+// the program (or in --program-dir DIR) names `SerwerBaza` in `Polaczenie`
+// and that database answers, every sub-command takes the "DRUK_FISK" lock of
+// a network printer as the station does, and `document` reads the stored
+// document from it (a printed receipt "P" is then marked as fiscalised).
+// Without a configured database no lock is taken. --operator ID names the
+// operator for the lock and the marking (default 0).
+#include "db/connection.h"
 #include "fiscal/fiscal_printer.h"
+#include "fiscal/printer_locks_db.h"
+#include "fiscal/receipt_source.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/settings_store.h"
+#include "platform/station_identity.h"
 #include "tools/admin/commands.h"
 
 #include <QFile>
@@ -20,6 +36,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
@@ -128,6 +145,47 @@ bool wczytajParagon(const QByteArray& json, std::vector<TPozycjaParagonu>& linie
   return true;
 }
 
+// The station's database for the time of one sub-command; lends the fiscal
+// code its lock provider and document source, and takes them back.
+class BazaStanowiska {
+ public:
+  BazaStanowiska(const std::map<QString, QString>& o) {
+    const std::string folder =
+        o.count("program-dir") ? o.at("program-dir").toStdString() : platform::programFolder();
+    const std::string plik = (std::filesystem::path(folder) / db::kConnectionFileName).string();
+    const platform::IniFile ini = platform::IniFile::load(plik);
+    idOperatora_ = o.count("operator") ? o.at("operator").toInt() : 0;
+    if (!ini.valueExists("Polaczenie", "SerwerBaza")) return;  // no database configured
+    db::Tdm1Hooks hooks;
+    hooks.requestTermination = [] {};
+    auto dm = std::make_unique<db::TDM1>(hooks);
+    platform::SettingsStore store;
+    dm->setStationId(platform::stationIdentity(store));
+    if (!dm->open(db::connectionParams(db::readConnectionFile(plik)))) {
+      std::fprintf(stderr, "fiscal: the database of %s does not answer; no printer lock is taken\n",
+                   plik.c_str());
+      return;
+    }
+    dm_ = std::move(dm);
+    UstawSrodowisko({{},
+                     std::make_shared<TBlokadyDrukarekDb>(*dm_),
+                     std::make_shared<TZrodloDokumentowDb>(*dm_),
+                     idOperatora_});
+  }
+  ~BazaStanowiska() {
+    if (dm_) UstawSrodowisko({});  // before the data module goes
+  }
+  BazaStanowiska(const BazaStanowiska&) = delete;
+  BazaStanowiska& operator=(const BazaStanowiska&) = delete;
+
+  db::TDM1* dm() const { return dm_.get(); }
+  int idOperatora() const { return idOperatora_; }
+
+ private:
+  std::unique_ptr<db::TDM1> dm_;
+  int idOperatora_ = 0;
+};
+
 int printReceipt(const std::map<QString, QString>& o, const QStringList& rest) {
   if (rest.size() != 1 || !o.count("kind") || !o.count("interface")) {
     std::fprintf(
@@ -154,9 +212,25 @@ int printReceipt(const std::map<QString, QString>& o, const QStringList& rest) {
   d->ethIP = o.count("host") ? o.at("host") : QString();
   d->ethPort = o.count("port") ? o.at("port").toInt() : -1;
   d->predkosc = o.count("speed") ? o.at("speed").toInt() : 9600;
-  if (d->gdzie.contains(QStringLiteral("ETHERNET")) && (d->ethIP.isEmpty() || d->ethPort <= 0)) {
+  const bool siec = d->gdzie.contains(QStringLiteral("ETHERNET"));
+  if (siec && (d->ethIP.isEmpty() || d->ethPort <= 0)) {
     std::fprintf(stderr, "fiscal: --host and --port are required for ETHERNET\n");
     return 2;
+  }
+  // Only one station at a time talks to a network printer.
+  if (const auto& blokady = Srodowisko().blokady; blokady && siec) {
+    QString tekst;
+    try {
+      d->unikat = blokady->zablokuj(AdresIPNaLiczbe(d->ethIP), Srodowisko().idOperatora, 5,
+                                    QStringLiteral("Drukowanie paragonu fiskalnego"), tekst);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "fiscal: %s\n", e.what());
+      return 1;
+    }
+    if (!d->unikat) {
+      PokazKomunikat(tekst);
+      return 1;
+    }
   }
   if (!d->Polacz()) return 1;
   return d->DrukujParagon(linie, n) ? 0 : 1;
@@ -172,6 +246,7 @@ int fiscalCommand(const QStringList& args) {
   QStringList rest;
   const auto o = opcje(args.mid(1), rest);
   const QString sub = args[0];
+  const BazaStanowiska baza(o);
   if (sub == QLatin1String("print-receipt")) return printReceipt(o, rest);
   if (sub == QLatin1String("vat-rates")) {
     TdrukarkaStawkiVAT st;
@@ -196,8 +271,12 @@ int fiscalCommand(const QStringList& args) {
       std::fprintf(stderr, "fiscal: no database configured for this station\n");
       return 2;
     }
+    const QChar rodzaj = o.at("kind").at(0);
+    const int id = o.at("id").toInt();
     try {
-      return FiskalizujDokument(firmaZOpcji(o), o.at("kind").at(0), QString(), o.at("id").toInt()) ? 0 : 1;
+      if (!FiskalizujDokument(firmaZOpcji(o), rodzaj, QString(), id)) return 1;
+      if (rodzaj == QLatin1Char('P')) OznaczParagonZafiskalizowany(*baza.dm(), id, baza.idOperatora());
+      return 0;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "fiscal: %s\n", e.what());
       return 1;

@@ -2,8 +2,11 @@
 // and tests without hardware.
 //
 //   vardum-jxt-sim-printer --protocol posnet|thermal [--port N]
+//   vardum-jxt-sim-printer --protocol posnet|thermal --pty
 //
-// Port 0 (the default) picks a free port and prints it. Printed receipts are
+// Port 0 (the default) picks a free port and prints it. With --pty the
+// printer sits on a serial line instead: a pseudo-terminal pair whose slave
+// path is printed; set it as the station's fiscal printer port. Printed receipts are
 // shown as text on standard output. Faults are injected by typing a line on
 // standard input:
 //   error CODE [COMMAND]   answer the next (matching) command with an error
@@ -13,6 +16,7 @@
 //   paper | cover | menu   paper out, cover open, printer in its menu
 //   clear                  remove every fault
 #include "fiscal/sim/sim_printer.h"
+#include "fiscal/sim/sim_pty.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,6 +26,8 @@
 #include <cstdio>
 
 using vardum::fiscal::sim::SimDrukarka;
+using vardum::fiscal::sim::SimDrukarkaPty;
+using vardum::fiscal::sim::SimProtokol;
 using vardum::fiscal::sim::Usterka;
 
 namespace {
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
   parser.addOption({QStringLiteral("protocol"), QStringLiteral("posnet or thermal"), QStringLiteral("name")});
   parser.addOption({QStringLiteral("port"), QStringLiteral("TCP port (0: a free one)"), QStringLiteral("N"),
                     QStringLiteral("0")});
+  parser.addOption(
+      {QStringLiteral("pty"), QStringLiteral("serve a serial line (pseudo-terminal) instead of TCP")});
   parser.process(app);
 
   auto protokol = vardum::fiscal::sim::utworzProtokol(parser.value(QStringLiteral("protocol")));
@@ -76,15 +84,29 @@ int main(int argc, char** argv) {
     std::printf("%s\n", tekst.toUtf8().constData());
     std::fflush(stdout);
   };
-  bool ok = false;
-  const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
-  SimDrukarka drukarka(std::move(protokol));
-  if (!ok || port > 65535 || !drukarka.nasluchuj(static_cast<quint16>(port))) {
-    std::fprintf(stderr, "vardum-jxt-sim-printer: cannot listen on 127.0.0.1:%s\n",
-                 qPrintable(parser.value(QStringLiteral("port"))));
-    return 1;
+  std::unique_ptr<SimDrukarka> tcp;
+  std::unique_ptr<SimDrukarkaPty> pty;
+  SimProtokol* aktywny = nullptr;
+  if (parser.isSet(QStringLiteral("pty"))) {
+    pty = std::make_unique<SimDrukarkaPty>(std::move(protokol));
+    if (!pty->otworz()) {
+      std::fprintf(stderr, "vardum-jxt-sim-printer: cannot open a pseudo-terminal\n");
+      return 1;
+    }
+    aktywny = &pty->protokol();
+    std::printf("serial line %s\n", qPrintable(pty->sciezka()));
+  } else {
+    bool ok = false;
+    const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
+    tcp = std::make_unique<SimDrukarka>(std::move(protokol));
+    if (!ok || port > 65535 || !tcp->nasluchuj(static_cast<quint16>(port))) {
+      std::fprintf(stderr, "vardum-jxt-sim-printer: cannot listen on 127.0.0.1:%s\n",
+                   qPrintable(parser.value(QStringLiteral("port"))));
+      return 1;
+    }
+    aktywny = &tcp->protokol();
+    std::printf("listening on 127.0.0.1:%u\n", tcp->port());
   }
-  std::printf("listening on 127.0.0.1:%u\n", drukarka.port());
   std::fflush(stdout);
 
   QSocketNotifier wejscie(STDIN_FILENO, QSocketNotifier::Read);
@@ -98,7 +120,7 @@ int main(int argc, char** argv) {
     for (const QString& linia : QString::fromLocal8Bit(buf, n).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
       Usterka u;
       if (usterka(linia.trimmed(), u)) {
-        drukarka.protokol().ustawUsterke(u);
+        aktywny->ustawUsterke(u);
         std::printf("[fault set: %s]\n", qPrintable(linia.trimmed()));
       } else {
         std::printf("[unknown fault: %s]\n", qPrintable(linia.trimmed()));
