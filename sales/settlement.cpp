@@ -213,7 +213,12 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
       st.setParam("KOMPUTER", db::optText(FDm.stationId(), 30));
       st.setParam("SERIA", rejestr);
       st.setParam("ID_ZATWIERDZIL", db::optRef(op.id));
-      idNaglowka = wstaw(st);
+      try {
+        idNaglowka = wstaw(st);
+      } catch (const db::DbError& e) {
+        db::detail::rethrowIfConnectionLost(e);
+        throw Przerwanie{k::kBladNaglowka};
+      }
     }
     if (idNaglowka < 1) throw Przerwanie{k::kBladNaglowka};
 
