@@ -49,8 +49,10 @@ struct SettleBench {
     setenv("VARDUM_CONFIG_DIR", konfiguracja.path().toUtf8().constData(), 1);
     database = std::make_unique<vardum::testing::TestDatabase>();
     dm = database->openStation();
-    db::runScriptFile(dm->connection(), std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
-    drukarka = std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
+    db::runScriptFile(dm->connection(),
+                      std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
+    drukarka =
+        std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
     drukarka->nasluchuj(0);
     platform::SettingsStore s;
     s.writeInteger(fiscal::kSekcjaDrukarki, "RodzajDrukarki_1", 3);
@@ -71,7 +73,8 @@ struct SettleBench {
     db::Value v;
     for (int i = 0; i < 20; ++i)
       dm->oneValue(
-          "insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, NAZWA, ID_MAG, TYP, "
+          "insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, NAZWA, "
+          "ID_MAG, TYP, "
           "MODYFIKACJA_CENY) values ('BAR1', 5, 1, 'szt.', :CENA, '23', 0, :NAZWA, 5, 'M', 'N')",
           "CENA;NAZWA", {db::Value(i % 2 ? 7.0L : 8.9L), db::Value("Pozycja " + std::to_string(i + 1))}, v);
   }

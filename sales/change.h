@@ -15,7 +15,8 @@ inline constexpr const char* kPlikReszty = "reszta.cfg";
 inline constexpr int kTimeOutReszty = 120;
 
 // Denominations in grosze, index 0 to 12.
-inline constexpr std::array<std::int64_t, 13> kNominaly = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+inline constexpr std::array<std::int64_t, 13> kNominaly = {1,   2,   5,    10,   20,   50,   100,
+                                                           200, 500, 1000, 2000, 5000, 10000};
 
 // Suggested amounts (in grosze) for an amount due of `x` grosze, in the
 // order the window lists them: the best amount first, then the others in

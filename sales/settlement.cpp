@@ -36,10 +36,12 @@ constexpr const char* kNumer =
 constexpr const char* kUstawNumer = "update DET_NAG set NR = :NR where ID = :ID";
 constexpr const char* kNip =
     "update or insert into DET_NIP (ID_DET_NAG, NIP) values (:ID_DET_NAG, :NIP) matching (ID_DET_NAG)";
-constexpr const char* kInnePlatnosci = "delete from DET_NAG_PL where ID_NAG = :ID_NAG and RODZAJ not in ('G', 'K', 'R')";
+constexpr const char* kInnePlatnosci =
+    "delete from DET_NAG_PL where ID_NAG = :ID_NAG and RODZAJ not in ('G', 'K', 'R')";
 constexpr const char* kWstawPozycje =
     "insert into DET_POZ (ID_NAG, NAZWA, NUMER, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, RABAT, J_M, ILOSC, "
-    "PKWIU, KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, CENA_ZAK_WARZONA, MODYFIKACJA_CENY, ID_KUR, K_MAGAZYNOWE, "
+    "PKWIU, KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, CENA_ZAK_WARZONA, MODYFIKACJA_CENY, ID_KUR, "
+    "K_MAGAZYNOWE, "
     "K_ROZLICZENIA_ZAKUPU, TYP_OPLATY, ID_POWIAZANE, ID_GRUPOWANIA)\r\n"
     "values (:ID_NAG, :NAZWA, :NUMER, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :RABAT, :J_M, :ILOSC, "
     ":PKWIU, :KONTO_KSIEGOWE, :KONTO_VATU, :ID_MAG, :TYP, :CENA_ZAK_WARZONA, 'T', -1, :K_MAGAZYNOWE, "
@@ -66,7 +68,8 @@ constexpr const char* kKarnetPlatnosc =
     ":ID_POWIAZANE) matching (ID_POWIAZANE, RODZAJ)";
 constexpr const char* kKarnetKwota =
     "update KARNET_KWOTOWY set KWOTA_DO_WYKORZYSTANIA = KWOTA_DO_WYKORZYSTANIA - :KWOTA where ID = :ID";
-constexpr const char* kFiskalizacja = "update DET_NAG set FISKALIZACJA = 'T', ID_FISKAL = :ID_KTO where ID = :ID";
+constexpr const char* kFiskalizacja =
+    "update DET_NAG set FISKALIZACJA = 'T', ID_FISKAL = :ID_KTO where ID = :ID";
 constexpr const char* kZaplaconoKarta =
     "select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = :ID_POW and "
     "STATUS = 'T'";
@@ -112,7 +115,9 @@ std::int64_t naGrosze(long double kwota) {
   return g;
 }
 
-void DrukFiskalnyStacji::otworzKasetke(int firma, long double kwota) { fiscal::OtworzKasetkeStanowiska(firma, kwota); }
+void DrukFiskalnyStacji::otworzKasetke(int firma, long double kwota) {
+  fiscal::OtworzKasetkeStanowiska(firma, kwota);
+}
 
 bool DrukFiskalnyStacji::fiskalizuj(int firma, const QString& op, int id) {
   return fiscal::FiskalizujDokument(firma, QLatin1Char('P'), op, id);
@@ -128,8 +133,8 @@ UstawieniaRozliczenia czytajUstawieniaRozliczenia(int firma) {
   UstawieniaRozliczenia u;
   u.wymusPrefix = s.readString("EdycjaFaktury", "WymusPrefix", "");
   u.terminalIp = s.readString("Program", "TerminalKartPlatniczychIP", "");
-  u.fiskalizuj = s.readBool(fiscal::kSekcjaDrukarki, fiscal::KluczFirmy("FiskalizujParagonyNaTymKomputerze_", firma),
-                            true);
+  u.fiskalizuj = s.readBool(fiscal::kSekcjaDrukarki,
+                            fiscal::KluczFirmy("FiskalizujParagonyNaTymKomputerze_", firma), true);
   u.niePokazujOknaReszty = s.readBool("vardum.jxt", "NiePokazujOknaReszty", false);
   return u;
 }
@@ -141,7 +146,8 @@ TRozliczenie::TRozliczenie(db::TDM1& dm, const StationConfig& stacja, Ustawienia
 void TRozliczenie::pokaz(const std::string& tekst) { FDialogi.komunikat(QString::fromStdString(tekst)); }
 
 WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneParagonu& dane, int id_karnetu,
-                                              long double kwota_karnet, long double karta, long double gotowka) {
+                                              long double kwota_karnet, long double karta,
+                                              long double gotowka) {
   WynikParagonu w;
   const auto stop = [&](const std::string& tekst) {
     w.komunikat = tekst;
@@ -296,9 +302,9 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
       try {
         db::Statement st(*tr, kWstawPozycje);
         st.setParam("ID_NAG", idNaglowka);
-        for (const char* kol : {"NAZWA", "NUMER", "RABAT", "J_M", "ILOSC", "PKWIU", "KONTO_KSIEGOWE", "KONTO_VATU",
-                                "ID_MAG", "TYP", "CENA_ZAK_WARZONA", "K_MAGAZYNOWE", "K_ROZLICZENIA_ZAKUPU",
-                                "ID_GRUPOWANIA", "VAT_SPRZ_OPIS"})
+        for (const char* kol : {"NAZWA", "NUMER", "RABAT", "J_M", "ILOSC", "PKWIU", "KONTO_KSIEGOWE",
+                                "KONTO_VATU", "ID_MAG", "TYP", "CENA_ZAK_WARZONA", "K_MAGAZYNOWE",
+                                "K_ROZLICZENIA_ZAKUPU", "ID_GRUPOWANIA", "VAT_SPRZ_OPIS"})
           st.setParam(kol, wiersze.field(kol));
         st.setParam("CENA_SPRZ_NETTO", wiersze.field("CENA"));
         st.setParam("VAT_SPRZ", util::VatRate(wiersze.field("VAT_SPRZ_OPIS").toString()));
@@ -369,8 +375,8 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
       st.setParam("DATA", czas);
       st.setParam("ROK", rok);
       st.setParam("KWOTA", gotowka);
-      st.setParam("OPIS", db::optText("Paragon detaliczny nr " + std::to_string(w.numer) + "/" + rejestr + "/" +
-                                          std::to_string(miesiac) + "/" + std::to_string(rok),
+      st.setParam("OPIS", db::optText("Paragon detaliczny nr " + std::to_string(w.numer) + "/" + rejestr +
+                                          "/" + std::to_string(miesiac) + "/" + std::to_string(rok),
                                       100));
       st.setParam("KOMPUTER", db::optText(FDm.stationId(), 30));
       st.setParam("ID_TRANZAKCJI", idNaglowka);
@@ -503,18 +509,21 @@ void TRozliczenie::fiskalizacja(const app::R_oper& op, WynikParagonu& w) {
   }
 }
 
-WynikPrzycisku TRozliczenie::gotowka(TRachunek& rachunek, const app::R_oper& zalogowany, Autoryzacja& autoryzacja,
-                                     const std::string& nip, db::Transaction* odczyt) {
+WynikPrzycisku TRozliczenie::gotowka(TRachunek& rachunek, const app::R_oper& zalogowany,
+                                     Autoryzacja& autoryzacja, const std::string& nip,
+                                     db::Transaction* odczyt) {
   return przycisk(true, rachunek, zalogowany, autoryzacja, nip, odczyt);
 }
 
-WynikPrzycisku TRozliczenie::karta(TRachunek& rachunek, const app::R_oper& zalogowany, Autoryzacja& autoryzacja,
-                                   const std::string& nip, db::Transaction* odczyt) {
+WynikPrzycisku TRozliczenie::karta(TRachunek& rachunek, const app::R_oper& zalogowany,
+                                   Autoryzacja& autoryzacja, const std::string& nip,
+                                   db::Transaction* odczyt) {
   return przycisk(false, rachunek, zalogowany, autoryzacja, nip, odczyt);
 }
 
 WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, const app::R_oper& zalogowany,
-                                      Autoryzacja& autoryzacja, const std::string& nip, db::Transaction* odczyt) {
+                                      Autoryzacja& autoryzacja, const std::string& nip,
+                                      db::Transaction* odczyt) {
   WynikPrzycisku w;
   if (!rachunek.sprawdz_pozycje_zerowe()) {
     pokaz(gotowkowy ? kPozycjeZeroweGotowka : kPozycjeZerowe);
@@ -547,7 +556,8 @@ WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, const
   w.paragon = gotowkowy ? zatwierdz_paragon(*op, dane, -1, 0, 0, doZaplaty)
                         : zatwierdz_paragon(*op, dane, -1, 0, doZaplaty, 0);
   FDialogi.czekaj_off();
-  if (gotowkowy && w.paragon.zakonczony && !FUst.niePokazujOknaReszty && FOknoReszty) FOknoReszty->pokaz(doZaplaty);
+  if (gotowkowy && w.paragon.zakonczony && !FUst.niePokazujOknaReszty && FOknoReszty)
+    FOknoReszty->pokaz(doZaplaty);
 
   rachunek.odswiez();
   if (rachunek.pusty()) {

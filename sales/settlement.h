@@ -112,9 +112,9 @@ class DrukFiskalnyStacji : public DrukFiskalny {
 
 // Settings the settlement reads.
 struct UstawieniaRozliczenia {
-  std::string wymusPrefix;     // `EdycjaFaktury`/`WymusPrefix`, as stored
-  std::string terminalIp;      // `Program`/`TerminalKartPlatniczychIP`
-  bool fiskalizuj = true;      // `DrukarkaFiskalna`/`FiskalizujParagonyNaTymKomputerze_` + firm
+  std::string wymusPrefix;            // `EdycjaFaktury`/`WymusPrefix`, as stored
+  std::string terminalIp;             // `Program`/`TerminalKartPlatniczychIP`
+  bool fiskalizuj = true;             // `DrukarkaFiskalna`/`FiskalizujParagonyNaTymKomputerze_` + firm
   bool niePokazujOknaReszty = false;  // `vardum.jxt`/`NiePokazujOknaReszty`
 
   // A terminal is configured: the address is neither empty nor "0.0.0.0".
@@ -146,7 +146,7 @@ struct WynikParagonu {
   int numer = 0;
   int idKasy = 0;  // the cash document, 0 when none
   bool zmianaPodzialu = false;
-  long double karta = 0;    // the parts recorded
+  long double karta = 0;  // the parts recorded
   long double gotowka = 0;
   bool zafiskalizowany = false;
   std::string komunikat;  // the message that stopped it (empty when completed)
@@ -162,8 +162,8 @@ struct WynikPrzycisku {
 
 class TRozliczenie {
  public:
-  TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia, app::Dialogs& dialogi,
-               DrukFiskalny& druk);
+  TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
+               app::Dialogs& dialogi, DrukFiskalny& druk);
 
   void ustawOknoKarty(OknoPlatnosciKarta* okno) { FOknoKarty = okno; }
   void ustawOknoReszty(OknoReszty* okno) { FOknoReszty = okno; }

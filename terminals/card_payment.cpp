@@ -15,9 +15,10 @@ std::int64_t groszeKarty(long double kwota) {
 }
 
 std::int64_t zaplaconoDokumentu(db::TDM1& dm, char rodzaj, int id_pow) {
-  auto q = dm.newQuery(db::TxKind::ReadOnly,
-                       "select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = "
-                       ":ID_POW and STATUS = 'T'");
+  auto q =
+      dm.newQuery(db::TxKind::ReadOnly,
+                  "select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = "
+                  ":ID_POW and STATUS = 'T'");
   q.setParam("RODZAJ", std::string(1, rodzaj));
   q.setParam("ID_POW", id_pow);
   q.open();
@@ -51,7 +52,8 @@ bool TPlatnoscKarta::realizuj(const std::function<bool(long double&)>& platnosc,
 
 void TPlatnoscKarta::zamienNaGotowke() {
   // Only the card part not paid yet can move to cash.
-  const std::int64_t m = std::clamp<std::int64_t>(groszeKarty(FKwota), 0, std::max<std::int64_t>(0, platnosc_karta - FZaplacono));
+  const std::int64_t m = std::clamp<std::int64_t>(groszeKarty(FKwota), 0,
+                                                  std::max<std::int64_t>(0, platnosc_karta - FZaplacono));
   platnosc_gotowka += m;
   odswiez();
 }

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrzypadekReszty{"0.00", 0.00L, {}, "0,00"},
                       PrzypadekReszty{"37.50", 37.50L, {"50,00", "100,00", "40,00"}, "12,50"},
                       PrzypadekReszty{"500.00", 500.00L, {"510,00"}, "10,00"},
-                      PrzypadekReszty{"12.30", 12.30L, {"20,00", "100,00", "50,00", "15,00", "14,00", "13,00"}, "7,70"},
+                      PrzypadekReszty{
+                          "12.30", 12.30L, {"20,00", "100,00", "50,00", "15,00", "14,00", "13,00"}, "7,70"},
                       PrzypadekReszty{"20.00", 20.00L, {"50,00", "100,00"}, "30,00"},
                       // A negative amount due (a negative quick key) suggests nothing.
                       PrzypadekReszty{"-10.00", -10.00L, {}, "10,00"}),
@@ -83,9 +84,9 @@ TEST(ResztaOkno, QuickKeyFile) {
 
 TEST(NipOkno, CheckAndEdit) {
   const std::vector<std::pair<const char*, bool>> przypadki = {
-      {"7751001452", true},     {"775-100-14-52", true}, {"7-7-5-1-0-0-1-4-5-2", true},
-      {"7751001453", false},    {"775100145", false},    {"77510014521", false},
-      {"1000000160", true},  // weighted sum modulo 11 is 10: the tenth digit 0 passes
+      {"7751001452", true}, {"775-100-14-52", true}, {"7-7-5-1-0-0-1-4-5-2", true}, {"7751001453", false},
+      {"775100145", false}, {"77510014521", false},  {"1000000160", true},  // weighted sum modulo 11 is 10:
+                                                                            // the tenth digit 0 passes
       {"", false}};
   for (const auto& [nip, ok] : przypadki) EXPECT_EQ(nipPoprawny(nip), ok) << nip;
   EXPECT_TRUE(nipDoZapisu(""));

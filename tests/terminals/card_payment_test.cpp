@@ -89,15 +89,14 @@ TEST_P(ZamienNaGotowke, MovesAtMostTheUnpaidCardPart) {
   EXPECT_EQ(o.platnosc_dozaplaty(), p.karta + p.gotowka);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Przypadki, ZamienNaGotowke,
-    ::testing::Values(
-        // 80.00 against a card part of 50.00 moves all of it.
-        Zamiana{5000, 1000, 0, 80.0L, 0, 6000, TWynikOkna::OK},
-        Zamiana{1000, 0, 0, 4.0L, 600, 400, TWynikOkna::Brak},
-        // 20.00 paid by card already: only the 30.00 left can move.
-        Zamiana{5000, 0, 2000, 50.0L, 2000, 3000, TWynikOkna::OK},
-        Zamiana{5000, 0, 0, -5.0L, 5000, 0, TWynikOkna::Brak}));
+INSTANTIATE_TEST_SUITE_P(Przypadki, ZamienNaGotowke,
+                         ::testing::Values(
+                             // 80.00 against a card part of 50.00 moves all of it.
+                             Zamiana{5000, 1000, 0, 80.0L, 0, 6000, TWynikOkna::OK},
+                             Zamiana{1000, 0, 0, 4.0L, 600, 400, TWynikOkna::Brak},
+                             // 20.00 paid by card already: only the 30.00 left can move.
+                             Zamiana{5000, 0, 2000, 50.0L, 2000, 3000, TWynikOkna::OK},
+                             Zamiana{5000, 0, 0, -5.0L, 5000, 0, TWynikOkna::Brak}));
 
 TEST(PlatnoscKarta, SkipKeepsTheSplit) {
   auto o = okno(5000, 0);

@@ -81,7 +81,8 @@ struct OknoKarty : OknoPlatnosciKarta {
     ustawienia.zapiszTekst("Program", "TerminalKartPlatniczychDane", "TERM0001");
   }
 
-  std::optional<PodzialPlatnosci> pokaz(const app::R_oper& op, char typ, int id, PodzialPlatnosci p) override {
+  std::optional<PodzialPlatnosci> pokaz(const app::R_oper& op, char typ, int id,
+                                        PodzialPlatnosci p) override {
     ++otwarcia;
     terminals::TZapisPotwierdzeniaDb zapis(dm);
     terminals::Tterm_plat term(ustawienia, &zapis);
@@ -173,8 +174,8 @@ class Rozliczenie : public testing::DatabaseTest {
         "insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, NUMER, NAZWA, "
         "KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, MODYFIKACJA_CENY, CENA_ZAK_WARZONA, K_MAGAZYNOWE, "
         "K_ROZLICZENIA_ZAKUPU, ID_GRUPOWANIA, PODRACHUNEK) values ('BAR1', " +
-            std::to_string(stolik) + ", " + ilosc + ", 'szt.', " + cena + ", '" + vat + "', 0, 'N1', '" + nazwa +
-            "', '730-01', '221-23', " + std::to_string(idMag) + ", '" + typ +
+            std::to_string(stolik) + ", " + ilosc + ", 'szt.', " + cena + ", '" + vat + "', 0, 'N1', '" +
+            nazwa + "', '730-01', '221-23', " + std::to_string(idMag) + ", '" + typ +
             "', 'N', 4.95, '330-01', '301-01', 7, '1') returning ID",
         "", {}, id))
         << db::TDM1::lastError();
@@ -192,12 +193,14 @@ class Rozliczenie : public testing::DatabaseTest {
     return id.toInt();
   }
   void kaucja(char typ, int id, int ilosc) {
-    exec("insert into KAUCJE (ID_POWIAZANE, TYP_POWIAZANE, ID_DEF_KAUCJE, CENA, ILOSC_WYD, ILOSC_ZWROT) values (" +
-         std::to_string(id) + ", '" + typ + "', 1, 0.50, " + std::to_string(ilosc) + ", 0)");
+    exec(
+        "insert into KAUCJE (ID_POWIAZANE, TYP_POWIAZANE, ID_DEF_KAUCJE, CENA, ILOSC_WYD, ILOSC_ZWROT) "
+        "values (" +
+        std::to_string(id) + ", '" + typ + "', 1, 0.50, " + std::to_string(ilosc) + ", 0)");
   }
   void identyfikacja(char typ, int id) {
-    exec("insert into MAGAZYN_IDENTF_DOK (TYP_DOK, ID_DOK_POZ, ID_MAG, ILOSC) values ('" + std::string(1, typ) +
-         "', " + std::to_string(id) + ", 5, 1)");
+    exec("insert into MAGAZYN_IDENTF_DOK (TYP_DOK, ID_DOK_POZ, ID_MAG, ILOSC) values ('" +
+         std::string(1, typ) + "', " + std::to_string(id) + ", 5, 1)");
   }
 
   // Table 3: beer (goods, 2 × 11.00, two bottle deposits) and a beer set
@@ -226,8 +229,8 @@ class Rozliczenie : public testing::DatabaseTest {
 
   // Nothing of a settlement is left and the basket is as it was.
   void nicNiePozostalo(const Stol& s) {
-    for (const char* t : {"DET_NAG", "DET_POZ", "DET_POZ_POW", "DET_NAG_PL", "DET_NIP", "KASA", "KARNET_PLATNOSCI",
-                          "BUF_DOKUMENTY"})
+    for (const char* t : {"DET_NAG", "DET_POZ", "DET_POZ_POW", "DET_NAG_PL", "DET_NIP", "KASA",
+                          "KARNET_PLATNOSCI", "BUF_DOKUMENTY"})
       EXPECT_EQ(ile(t), 0) << t;
     EXPECT_EQ(ile("JXT_KOSZYK", "STOLIK = 3"), 2);
     EXPECT_EQ(ile("JXT_KOSZYK_POW"), 1);
@@ -265,9 +268,12 @@ TEST_F(Rozliczenie, CashReceiptWritesEveryRow) {
   EXPECT_TRUE(w.zafiskalizowany);
   const std::string nag = std::to_string(w.idNaglowka);
 
-  const auto n = jeden("select FIRMA, SERIA, ROK, MIESIAC, NR, NETTO, VAT, KOMPUTER, ID_ZATWIERDZIL, FISKALIZACJA, "
-                       "ID_FISKAL from DET_NAG where ID = " + nag)
-                     .array();
+  const auto n =
+      jeden(
+          "select FIRMA, SERIA, ROK, MIESIAC, NR, NETTO, VAT, KOMPUTER, ID_ZATWIERDZIL, FISKALIZACJA, "
+          "ID_FISKAL from DET_NAG where ID = " +
+          nag)
+          .array();
   ASSERT_EQ(n.size(), 11u);
   EXPECT_EQ(n[0].toInt(), 1);
   EXPECT_EQ(n[1].toString(), "PA");
@@ -285,10 +291,13 @@ TEST_F(Rozliczenie, CashReceiptWritesEveryRow) {
   ASSERT_EQ(druk.kasetka.size(), 1u);
   EXPECT_DOUBLE_EQ(static_cast<double>(druk.kasetka[0]), 47.5);
 
-  const auto p = jeden("select NAZWA, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, ILOSC, TYP, TYP_OPLATY, "
-                       "MODYFIKACJA_CENY, ID_KUR, ID_POWIAZANE, CENA_ZAK_WARZONA, K_MAGAZYNOWE, ID_GRUPOWANIA, ID "
-                       "from DET_POZ where ID_NAG = " + nag + " and TYP = 'M'")
-                     .array();
+  const auto p =
+      jeden(
+          "select NAZWA, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, ILOSC, TYP, TYP_OPLATY, "
+          "MODYFIKACJA_CENY, ID_KUR, ID_POWIAZANE, CENA_ZAK_WARZONA, K_MAGAZYNOWE, ID_GRUPOWANIA, ID "
+          "from DET_POZ where ID_NAG = " +
+          nag + " and TYP = 'M'")
+          .array();
   ASSERT_EQ(p.size(), 14u);
   EXPECT_EQ(p[0].toString(), "Piwo jasne butelka 0,5 l");
   EXPECT_EQ(p[1].toString(), "11");
@@ -313,9 +322,11 @@ TEST_F(Rozliczenie, CashReceiptWritesEveryRow) {
   EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'G' and ID_NAG = " + nag).toString(), "47.5");
   EXPECT_EQ(ile("DET_NIP"), 0);
 
-  const auto kasa = jeden("select TYP, NR, ROK, KWOTA, OPIS, ID_KLIENTA, KOMPUTER, ID_TRANZAKCJI, TYP_TRANZAKCJI, "
-                          "SERIA, ID_PODPISAL, FIRMA from KASA")
-                        .array();
+  const auto kasa =
+      jeden(
+          "select TYP, NR, ROK, KWOTA, OPIS, ID_KLIENTA, KOMPUTER, ID_TRANZAKCJI, TYP_TRANZAKCJI, "
+          "SERIA, ID_PODPISAL, FIRMA from KASA")
+          .array();
   ASSERT_EQ(kasa.size(), 12u);
   EXPECT_EQ(kasa[0].toString(), "KP");
   EXPECT_EQ(kasa[1].toInt(), 1);
@@ -388,9 +399,9 @@ TEST_F(Rozliczenie, PassPaymentLowersThePass) {
   wiersz(3, "Espresso", "8.00", "1", "8", "U", 1);
   const int karnet = jeden("select min(ID) from KARNET_KWOTOWY where KWOTA_DO_WYKORZYSTANIA >= 10").toInt();
   ASSERT_GT(karnet, 0);
-  const long double przed = jeden("select KWOTA_DO_WYKORZYSTANIA from KARNET_KWOTOWY where ID = " +
-                                  std::to_string(karnet))
-                                .toNumber();
+  const long double przed =
+      jeden("select KWOTA_DO_WYKORZYSTANIA from KARNET_KWOTOWY where ID = " + std::to_string(karnet))
+          .toNumber();
   auto r = rozliczenie();
   const WynikParagonu w = r.zatwierdz_paragon(op, dane(3), karnet, 6.00L, 0, 2.00L);
   ASSERT_TRUE(w.zakonczony);
@@ -463,10 +474,11 @@ INSTANTIATE_TEST_SUITE_P(
                k::kBladNip},
         Awaria{"LineRefused", "PA", kTrigger + "DET_POZ before insert as begin exception E_TEST; end",
                std::string(k::kBladPozycji) + "Piwo jasne butelka 0,5 l]"},
-        Awaria{"ComponentRefused", "PA", kTrigger + "DET_POZ_POW before insert as begin exception E_TEST; end",
+        Awaria{"ComponentRefused", "PA",
+               kTrigger + "DET_POZ_POW before insert as begin exception E_TEST; end",
                std::string(k::kBladPowiazanych) + "Zestaw piwny z przekąską]"},
-        Awaria{"BasketDeleteRefused", "PA", kTrigger + "JXT_KOSZYK before delete as begin exception E_TEST; end",
-               k::kBladKasowania},
+        Awaria{"BasketDeleteRefused", "PA",
+               kTrigger + "JXT_KOSZYK before delete as begin exception E_TEST; end", k::kBladKasowania},
         Awaria{"CashDocumentRefused", "PA", kTrigger + "KASA before insert as begin exception E_TEST; end",
                k::kBladTransakcji},
         Awaria{"CommitRefused", "PA",
@@ -605,7 +617,8 @@ TEST_F(RozliczenieKarta, ChargedCardButSaleNotStoredIsToldPlainly) {
 TEST_F(Rozliczenie, ReceiptOnTheVirtualPrinter) {
   stol3();
   platform::SettingsStore st;
-  auto drukarka = std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
+  auto drukarka =
+      std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
   ASSERT_TRUE(drukarka->nasluchuj(0));
   st.writeInteger(fiscal::kSekcjaDrukarki, "RodzajDrukarki_1", 3);
   st.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnej_1", "ETHERNET");
