@@ -24,8 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a device simulator in the background and prints the port it
-# listens on (taken from its first line of output).
+# Starts a device simulator in the background and sets DEVICE_PORT to the
+# port it listens on (taken from its first line of output).
 start_device() {
   local log=$1
   shift
@@ -42,7 +42,7 @@ start_device() {
     cat "$log" >&2
     exit 1
   fi
-  echo "$port"
+  DEVICE_PORT=$port
 }
 
 # Sets key=value in a section of the station's settings file (the ini file
@@ -71,8 +71,10 @@ set_setting() {
   mv "$SETTINGS.tmp" "$SETTINGS"
 }
 
-PRINTER_PORT=$(start_device "$RUN_DIR/printer.log" "$BIN/vardum-jxt-sim-printer" --protocol posnet --port 0)
-TERMINAL_PORT=$(start_device "$RUN_DIR/terminal.log" "$BIN/vardum-jxt-sim-terminal" --protocol polcard --port 0)
+start_device "$RUN_DIR/printer.log" "$BIN/vardum-jxt-sim-printer" --protocol posnet --port 0
+PRINTER_PORT=$DEVICE_PORT
+start_device "$RUN_DIR/terminal.log" "$BIN/vardum-jxt-sim-terminal" --protocol polcard --port 0
+TERMINAL_PORT=$DEVICE_PORT
 
 # Firm 1 prints on the virtual Posnet printer (kind 3) and opens its drawer.
 set_setting DrukarkaFiskalna RodzajDrukarki_1 3

@@ -132,10 +132,9 @@ class Rozliczenie : public testing::DatabaseTest {
     db::runScriptFile(station().connection(),
                       std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
     // Lock waits pass at once: the clock moves only when a lock retries.
-    db::Tdm1Hooks hooks;
-    hooks.tickMs = [this] { return zegar; };
-    hooks.sleepMs = [this](int ms) { zegar += static_cast<std::uint64_t>(ms); };
-    dm = openStation("00-11-22-33-44-55", hooks);
+    haki.tickMs = [this] { return zegar; };
+    haki.sleepMs = [this](int ms) { zegar += static_cast<std::uint64_t>(ms); };
+    dm = openStation("00-11-22-33-44-55", haki);
     stacja.firma = 1;
     stacja.bar = "BAR1";
     stacja.numerStanowiska = 1;
@@ -245,6 +244,7 @@ class Rozliczenie : public testing::DatabaseTest {
   }
 
   std::uint64_t zegar = 0;
+  db::Tdm1Hooks haki;
   QTemporaryDir konfiguracja;
   std::unique_ptr<db::TDM1> dm;
   StationConfig stacja;
@@ -435,6 +435,8 @@ TEST_P(RozliczenieAwaria, LeavesNothingBehind) {
   const Stol s = stol3();
   exec("create exception E_TEST 'awaria testowa'");
   if (!a.sql.empty()) exec(a.sql);
+  // Database triggers reach attachments made after them.
+  if (a.kod == 4) dm = openStation("00-11-22-33-44-55", haki);
   ust.wymusPrefix = a.prefiks;
   std::unique_ptr<db::TDM1> inna;
   std::optional<db::TUnikat> blokada;
