@@ -1,0 +1,118 @@
+#pragma once
+
+// A station of the demo resort on a fresh database, with scripted dialogs.
+
+#include "db/locks.h"
+#include "db/script_runner.h"
+#include "sales/basket_entry.h"
+#include "sales/bill.h"
+#include "sales/bill_ops.h"
+#include "sales/dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vardum::sales::testing {
+
+class Dialogi : public app::Dialogs {
+ public:
+  std::deque<bool> odpowiedzi;
+  std::vector<std::string> teksty;
+  bool pytanie(bool dwa, const QString& tekst, bool) override {
+    teksty.push_back(tekst.toStdString());
+    if (!dwa || odpowiedzi.empty()) return !dwa;
+    const bool o = odpowiedzi.front();
+    odpowiedzi.pop_front();
+    return o;
+  }
+  void czekaj(int) override {}
+  void czekaj_off() override {}
+};
+
+class Opcje : public db::OpcjePowiazanych {
+ public:
+  std::vector<int> wybrane;  // USLUGI_POWIAZANE ids chosen in every window
+  std::vector<char> grupy;   // groups asked
+  std::vector<int> wybierz(int, char grupa, const std::string&) override {
+    grupy.push_back(grupa);
+    std::vector<int> w;
+    for (int id : wybrane) w.push_back(id);
+    return w;
+  }
+};
+
+class Autoryzuj : public Autoryzacja {
+ public:
+  std::optional<app::R_oper> kto;  // nothing: refused
+  int wywolan = 0;
+  std::optional<app::R_oper> autoryzuj(const app::R_oper&, int, int) override {
+    ++wywolan;
+    return kto;
+  }
+};
+
+class Przyczyna : public PrzyczynaZmiany {
+ public:
+  std::optional<std::string> tekst = std::string("Pomyłka kelnera ");
+  std::optional<std::string> pytaj() override { return tekst; }
+};
+
+inline StationConfig demoStacja() {
+  StationConfig s;
+  s.firma = 1;
+  s.magazynTowarow = 1;
+  s.magazynUslug = 2;
+  s.numerStanowiska = 1;
+  s.bar = "BAR1";
+  s.idStacji = "00-11-22-33-44-55";
+  const std::string litery = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
+  for (std::size_t i = 0; i < litery.size(); ++i) s.litery[i] = litery[i];
+  return s;
+}
+
+inline app::R_oper anna() {
+  app::R_oper o;
+  o.nazwisko = QStringLiteral("Anna Kowalska");
+  o.id = 1;
+  o.fk_prefix = QStringLiteral("PA");
+  return o;
+}
+
+class SalesTest : public vardum::testing::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    // The demo resort's catalogue, deposits and operators.
+    db::runScriptFile(station().connection(), VARDUM_SOURCE_DIR "/db/schema/demo/010_demo_resort.sql");
+    stacja = demoStacja();
+    op = anna();
+    autoryzacja.kto = op;
+  }
+  long double stan(int idTowaru) {
+    return jeden("select ILOSC from MAGAZYN where ID = " + std::to_string(idTowaru)).toNumber();
+  }
+  int liczba(const std::string& sql) { return jeden(sql).toInt(); }
+  db::Value jeden(const std::string& sql) {
+    db::Value v;
+    EXPECT_TRUE(station().oneValue(sql, "", {}, v)) << sql << db::TDM1::lastError();
+    return v;
+  }
+  TWpisKoszyka wpis(db::TDM1& dm) { return TWpisKoszyka(dm, stacja, op, dialogi, nullptr, opcje); }
+  // No station holds the warehouse lock of `magazyn`.
+  bool magazynWolny(int magazyn) {
+    auto inna = openStation("AA-AA-AA-AA-AA-AA");
+    db::TUnikat u(*inna);
+    return u.Dodaj("MAG_SPIS", magazyn, 1, 0);
+  }
+
+  StationConfig stacja;
+  app::R_oper op;
+  Dialogi dialogi;
+  Opcje opcje;
+  Autoryzuj autoryzacja;
+  Przyczyna przyczyna;
+};
+
+}  // namespace vardum::sales::testing
