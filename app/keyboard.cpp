@@ -16,12 +16,13 @@ struct Znaki {
 // Character keys that are not letters: own sign and the sign with Shift.
 const std::map<QString, Znaki>& znakiNieliter() {
   static const std::map<QString, Znaki> m = {
-      {"btntyld", {"`", "~"}},   {"btn1", {"1", "!"}},     {"btn2", {"2", "@"}},     {"btn3", {"3", "#"}},
-      {"btn4", {"4", "$"}},      {"btn5", {"5", "%"}},     {"btn6", {"6", "^"}},     {"btn7", {"7", "&"}},
-      {"btn8", {"8", "*"}},      {"btn9", {"9", "("}},     {"btn0", {"0", ")"}},     {"btnmin", {"-", "_"}},
-      {"btnplus", {"+", "="}},   {"btnnawlew", {"[", "{"}}, {"btnnawpra", {"]", "}"}}, {"btnbslash", {"\\", "|"}},
-      {"btnsred", {";", ":"}},   {"btncudz", {"'", "\""}}, {"btnprzec", {",", "<"}}, {"btnkrop", {".", ">"}},
-      {"btnslash", {"/", "?"}},
+      {"btntyld", {"`", "~"}},    {"btn1", {"1", "!"}},      {"btn2", {"2", "@"}},
+      {"btn3", {"3", "#"}},       {"btn4", {"4", "$"}},      {"btn5", {"5", "%"}},
+      {"btn6", {"6", "^"}},       {"btn7", {"7", "&"}},      {"btn8", {"8", "*"}},
+      {"btn9", {"9", "("}},       {"btn0", {"0", ")"}},      {"btnmin", {"-", "_"}},
+      {"btnplus", {"+", "="}},    {"btnnawlew", {"[", "{"}}, {"btnnawpra", {"]", "}"}},
+      {"btnbslash", {"\\", "|"}}, {"btnsred", {";", ":"}},   {"btncudz", {"'", "\""}},
+      {"btnprzec", {",", "<"}},   {"btnkrop", {".", ">"}},   {"btnslash", {"/", "?"}},
   };
   return m;
 }
@@ -47,20 +48,19 @@ std::vector<KlawiaturaLogika::Klawisz> wiersz(std::initializer_list<const char*>
 const std::vector<std::vector<KlawiaturaLogika::Klawisz>>& KlawiaturaLogika::uklad() {
   static const std::vector<std::vector<Klawisz>> u = [] {
     std::vector<std::vector<Klawisz>> k;
-    auto r1 = wiersz({"btntyld", "btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9", "btn0",
-                      "btnmin", "btnplus"});
+    auto r1 = wiersz({"btntyld", "btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9",
+                      "btn0", "btnmin", "btnplus"});
     r1.push_back({"btnbkp", R::Backspace, 8});
     k.push_back(r1);
     std::vector<Klawisz> r2{{"btntab", R::Tab, 6}};
-    for (const auto& x :
-         wiersz({"btnq", "btnw", "btne", "btnr", "btnt", "btny", "btnu", "btni", "btno", "btnp", "btnnawlew",
-                 "btnnawpra"}))
+    for (const auto& x : wiersz({"btnq", "btnw", "btne", "btnr", "btnt", "btny", "btnu", "btni", "btno",
+                                 "btnp", "btnnawlew", "btnnawpra"}))
       r2.push_back(x);
     r2.push_back({"btnbslash", R::Znak, 6});
     k.push_back(r2);
     std::vector<Klawisz> r3{{"btncaps", R::Caps, 7}};
-    for (const auto& x :
-         wiersz({"btna", "btns", "btnd", "btnf", "btng", "btnh", "btnj", "btnk", "btnl", "btnsred", "btncudz"}))
+    for (const auto& x : wiersz(
+             {"btna", "btns", "btnd", "btnf", "btng", "btnh", "btnj", "btnk", "btnl", "btnsred", "btncudz"}))
       r3.push_back(x);
     r3.push_back({"btnenter", R::Enter, 9});
     k.push_back(r3);
@@ -70,7 +70,9 @@ const std::vector<std::vector<KlawiaturaLogika::Klawisz>>& KlawiaturaLogika::ukl
       r4.push_back(x);
     r4.push_back({"btnshift", R::Shift, 11});
     k.push_back(r4);
-    k.push_back({{"btnlalt", R::Alt, 8}, {"btnspac", R::Spacja, 28}, {"btnalt", R::Alt, 8},
+    k.push_back({{"btnlalt", R::Alt, 8},
+                 {"btnspac", R::Spacja, 28},
+                 {"btnalt", R::Alt, 8},
                  {"btnwyczysc", R::Wyczysc, 16}});
     return k;
   }();

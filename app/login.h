@@ -128,7 +128,8 @@ inline const char* const kHasloWygaslo =
 inline const char* const kZwolnienie = "Jesteś na zwolnieniu lekarskim! Logowanie zablokowane.";
 inline const char* const kUrlop = "Jesteś na urlopie! Logowanie zablokowane.";
 inline const char* const kPozaCzasemPracy = "Jesteś poza czasem pracy! Logowanie zablokowane.";
-inline const char* const kHasloWygasa = "Twoje hasło wkrótce utraci ważność! Zmień je w programie vardum.erp.";
+inline const char* const kHasloWygasa =
+    "Twoje hasło wkrótce utraci ważność! Zmień je w programie vardum.erp.";
 }  // namespace komunikat
 
 // The log-in after OK: finds the operator, applies the refusals, writes the

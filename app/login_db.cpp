@@ -41,11 +41,10 @@ const char* const kBlokada =
 }  // namespace
 
 std::string BazaOperatorow::zapytanie(FormaWejscia forma) {
-  std::string sql =
-      "select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL,\n"
-      + std::string(kBlokada) +
-      "from OPERATORZY O\n"
-      "where O.WYLACZONE = 'N'\n";
+  std::string sql = "select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL,\n" +
+                    std::string(kBlokada) +
+                    "from OPERATORZY O\n"
+                    "where O.WYLACZONE = 'N'\n";
   switch (forma) {
     case FormaWejscia::KodDolar:
       sql += "  and O.KOD = :HASLO";

@@ -37,11 +37,12 @@ MiejsceKategorii miejsceKategorii(int n, bool kompakt) {
   const int r = (n - 1) / 7 + 1;
   const int c = (n - 1) % 7 + 1;
   if (kompakt) {
-    return {QRect(8 + 75 * (c - 1), 8 + 75 * (r - 1), 75, 75), QRect(9 + 75 * (c - 1), 75 * r - 13, 70, 14), 8};
+    return {QRect(8 + 75 * (c - 1), 8 + 75 * (r - 1), 75, 75), QRect(9 + 75 * (c - 1), 75 * r - 13, 70, 14),
+            8};
   }
   // Design: the caption centred under the picture, inside the button's cell.
-  return {QRect(8 + 100 * (c - 1), 8 + 100 * (r - 1), 100, 100), QRect(8 + 100 * (c - 1), 100 * r - 14, 100, 18),
-          12};
+  return {QRect(8 + 100 * (c - 1), 8 + 100 * (r - 1), 100, 100),
+          QRect(8 + 100 * (c - 1), 100 * r - 14, 100, 18), 12};
 }
 
 bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu) {
@@ -54,7 +55,8 @@ WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza,
   WynikBlokady w;
   for (;;) {
     w.op = okno.zaloguj(cel::kStanowisko);
-    if (!brakPrawa({prawo::kPracaNaStanowisku1, prawo::kPracaNaStanowisku2}, w.op, true, baza, dialogi)) break;
+    if (!brakPrawa({prawo::kPracaNaStanowisku1, prawo::kPracaNaStanowisku2}, w.op, true, baza, dialogi))
+      break;
     if (startowa && dialogi.pytanie(true, QString::fromUtf8(kPytanieKoniec), false)) {
       w.zakonczyc = true;
       break;
@@ -64,8 +66,9 @@ WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza,
 }
 
 bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
-  db::Query q = FDm.newQuery(db::TxKind::ReadOnly,
-                             "select ID from JXT_KOSZYK where STOLIK = :STOLIK and ID_SPRZEDAZY = :ID_SPRZEDAZY");
+  db::Query q =
+      FDm.newQuery(db::TxKind::ReadOnly,
+                   "select ID from JXT_KOSZYK where STOLIK = :STOLIK and ID_SPRZEDAZY = :ID_SPRZEDAZY");
   q.setParam("STOLIK", stolik);
   q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
   q.open();
@@ -73,9 +76,10 @@ bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
 }
 
 bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& operator_nazwisko) {
-  db::Query q = FDm.newQuery(db::TxKind::ReadOnly,
-                             "select 'T' as CZY_SA\r\nfrom JXT_KOSZYK S\r\nwhere S.ID_SPRZEDAZY = :ID_SPRZEDAZY and\r\n"
-                             "      S.STOLIK > 0 and\r\n      S.OPERATOR = :OPERATOR");
+  db::Query q =
+      FDm.newQuery(db::TxKind::ReadOnly,
+                   "select 'T' as CZY_SA\r\nfrom JXT_KOSZYK S\r\nwhere S.ID_SPRZEDAZY = :ID_SPRZEDAZY and\r\n"
+                   "      S.STOLIK > 0 and\r\n      S.OPERATOR = :OPERATOR");
   q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
   q.setParam("OPERATOR", operator_nazwisko.toStdString());
   q.open();
@@ -85,7 +89,8 @@ bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& oper
 bool BazaOknaDb::kaucjeZdefiniowane(int magazyn) {
   db::Value v;
   FDm.oneValue(
-      "select 'T'\r\nfrom DEF_KAUCJE D\r\nwhere D.WYLACZONY = 'N' and\r\n      D.ID_MAG_SPIS = :ID_MAG_SPIS rows 1",
+      "select 'T'\r\nfrom DEF_KAUCJE D\r\nwhere D.WYLACZONY = 'N' and\r\n      D.ID_MAG_SPIS = :ID_MAG_SPIS "
+      "rows 1",
       "ID_MAG_SPIS", {magazyn}, v, db::Value("N"));
   return v.toString() == "T";
 }

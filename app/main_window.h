@@ -51,9 +51,9 @@ struct StanStacji {
   bool drukarkaRozliczeniePodglad = true;
   QString margines = QStringLiteral("0");
   QString wymusPrefix;
-  QString idStacji;    // station identifier
-  QString serwerSkrot;  // short server name for the status panel
-  std::array<QString, 49> nazwy;  // captions of category buttons 1 … 49
+  QString idStacji;                // station identifier
+  QString serwerSkrot;             // short server name for the status panel
+  std::array<QString, 49> nazwy;   // captions of category buttons 1 … 49
   std::array<QChar, 49> litery{};  // group letters; QChar(0) when absent
 
   // Sale-point identifier: the first 4 characters of `Bar`.

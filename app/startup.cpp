@@ -10,7 +10,8 @@ namespace {
 constexpr char kKlucz[] = "vardum.jxt/Kelvarro";
 }
 
-void wczytajUstawieniaStacji(const platform::SettingsStore& s, StanStacji& st, const QString& drukarka_domyslna) {
+void wczytajUstawieniaStacji(const platform::SettingsStore& s, StanStacji& st,
+                             const QString& drukarka_domyslna) {
   const std::string sek = kSekcjaStacji;
   auto tekst = [&](const char* k, const std::string& def = {}) {
     return QString::fromStdString(s.readString(sek, k, def));
@@ -44,7 +45,8 @@ static QByteArray xoruj(QByteArray b) {
 
 QString odszyfrujTekst(const QString& tekst) {
   if (!tekst.startsWith(QChar('~'))) return tekst;
-  const auto wynik = QByteArray::fromBase64Encoding(tekst.mid(1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  const auto wynik =
+      QByteArray::fromBase64Encoding(tekst.mid(1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!wynik) return tekst;
   return QString::fromUtf8(xoruj(*wynik));
 }

@@ -24,7 +24,10 @@ class KlientAktualizacji {
   virtual ~KlientAktualizacji() = default;
   // Registers the program; true when an update of it is running now (the
   // updater has then been asked to start and the program must end).
-  virtual bool zarejestruj(const QString& program) { (void)program; return false; }
+  virtual bool zarejestruj(const QString& program) {
+    (void)program;
+    return false;
+  }
   virtual void serwer(const QString& adres) { (void)adres; }
   // A version newer than the running one, or empty.
   virtual QString dostepnaWersja() { return {}; }

@@ -13,16 +13,16 @@ class TimeOutLogika {
   // What the component sees at one tick.
   struct Stan {
     qint64 teraz_ms = 0;
-    bool okno_ukryte = false;      // the owning window is hidden
-    bool inne_okno_aktywne = false;  // another window of this application is active
-    bool popup_otwarty = false;    // a popup of the application is open
+    bool okno_ukryte = false;         // the owning window is hidden
+    bool inne_okno_aktywne = false;   // another window of this application is active
+    bool popup_otwarty = false;       // a popup of the application is open
     qint64 ostatnie_wejscie_ms = -1;  // last key or mouse event of the application, -1 none
-    QString podpis_okna;           // the owning window's caption now
+    QString podpis_okna;              // the owning window's caption now
   };
 
   struct Wynik {
-    int pozostalo = 0;    // seconds left
-    QString podpis;       // caption the window should carry
+    int pozostalo = 0;     // seconds left
+    QString podpis;        // caption the window should carry
     bool miganie = false;  // flash the window
     bool koniec = false;   // time is up: the component switched itself off
   };

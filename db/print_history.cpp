@@ -17,7 +17,7 @@ std::atomic<int> g_biezacy{-1};
 
 }  // namespace
 
-std::string parametryWydrukuXml(const ParametryWydruku& p, int firma) {
+std::string parametryWydrukuXml(const util::TWydruk& p, int firma) {
   QByteArray out;
   QXmlStreamWriter w(&out);
   w.writeStartDocument();
@@ -67,7 +67,7 @@ int numerWersji(const std::string& wersja) {
 
 int biezacyWydruk() { return g_biezacy.load(); }
 
-int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const ParametryWydruku& p, int nr_wydruku,
+int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const util::TWydruk& p, int nr_wydruku,
                       char rodzaj, int id_operatora, int id_powiazane) {
   int oper = id_operatora;
   if (oper < 1) oper = stacja.idOperatora;

@@ -3,15 +3,12 @@
 // Printout history: who printed which report, where and how. Every report
 // calls wydruk_rozpocznij before printing; the report engine then records
 // each print, preview, export and saved file against the *current printout*
-// (one per process, set by the last wydruk_rozpocznij). Errors are ignored
-// (a lost connection is thrown).
+// (one per process, set by the last wydruk_rozpocznij). Errors are ignored.
 
 #include "db/connection.h"
 #include "db/station_context.h"
+#include "util/wydruk.h"
 
-#include <QDateTime>
-
-#include <array>
 #include <string>
 #include <vector>
 
@@ -29,25 +26,10 @@ inline constexpr char kRodzajPowiazaniaWydruku = '@';
 // Operator id written when nobody is known.
 inline constexpr int kOperatorNieznany = 109999;
 
-// The print parameters that the history keeps (the fields of `TWydruk`).
-struct ParametryWydruku {
-  int id_tabeli = 0;
-  bool podglad = false;
-  std::array<int, 3> kolory{0, 0, 0};
-  std::string tlo;
-  std::string pytanie;
-  std::string tytul;
-  QDateTime dt1;
-  QDateTime dt2;
-  int obiekt = 0;
-  bool exp = false;
-  std::string exp_gdzie;
-};
-
 // The parameter document: root "P" with one child per non-empty parameter
 // ("F" firm when above 1, "I", "P", "K1".."K3", "L", "W", "T", "D1", "D2",
 // "O", "E", "G"), UTF-8.
-std::string parametryWydrukuXml(const ParametryWydruku& p, int firma);
+std::string parametryWydrukuXml(const util::TWydruk& p, int firma);
 
 // `WERSJA` of a version text "major.minor.build": major * 10000 +
 // min(minor, 9) * 1000 + min(build, 999).
@@ -57,7 +39,7 @@ int numerWersji(const std::string& wersja);
 // for the at-sign kind, its parameters) and makes it the current printout.
 // `id_operatora` below 1 means the logged-in operator (109999 when nobody);
 // `id_powiazane` below 1 is written as -1. Returns the id, -1 on an error.
-int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const ParametryWydruku& p, int nr_wydruku,
+int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const util::TWydruk& p, int nr_wydruku,
                       char rodzaj = kRodzajPowiazaniaWydruku, int id_operatora = 0, int id_powiazane = -1);
 
 // The current printout's id (-1 before the first).

@@ -10,6 +10,8 @@
 
 namespace vardum::db {
 
+// The rule lives in util/requery.h; these are its forms for db::Query.
+//
 // Remembers the current row's key (field `keyField`, when the query has it)
 // and row number, closes and reopens the query, and moves to the row with
 // that key; when it is gone, to the remembered row number, or to the last row

@@ -16,8 +16,11 @@
 //   requery.h         re-reading a buffered query keeping its position
 //   sound.h           graj_dzwiek
 //
-// A lost connection is never swallowed: its DbError reaches the caller (and
-// the application's error handler, which ends the program).
+// Operations that answer a failure through their result (false, -1) still
+// let a lost connection through as DbError, so that it reaches the
+// application's error handler, which ends the program. Operations whose
+// errors are ignored (nadaj_opis_komputera, the printout history) ignore it
+// too; the next database call meets it.
 
 #include "db/connection.h"
 #include "db/journal.h"

@@ -7,6 +7,7 @@
 #include "db/shared_ops.h"
 #include "platform/settings_store.h"
 #include "util/rounding.h"
+#include "util/text.h"
 
 #include <optional>
 
@@ -41,23 +42,9 @@ int nowyId(Statement& st) {
 
 }  // namespace
 
-int stawkaVatTekstu(const std::string& tekst) {
-  const std::string t = trim(tekst);
-  std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-  if (i == t.size()) return 0;
-  long long v = 0;
-  for (std::size_t j = i; j < t.size(); ++j) {
-    if (t[j] < '0' || t[j] > '9') return 0;
-    v = v * 10 + (t[j] - '0');
-    if (v > 1000000) return 0;
-  }
-  return static_cast<int>(t[0] == '-' ? -v : v);
-}
-
 void SumyWz::dodaj(const Value& cena, const Value& vat_opis, const Value& rabat, const Value& ilosc) {
   long double c = R2(cena.toNumber(0));
-  const long double v = stawkaVatTekstu(vat_opis.toString());
+  const long double v = util::VatRate(vat_opis.toString());
   const long double d = R2(rabat.toNumber(0));
   const long double q = R2(ilosc.toNumber(1));
   c = R2(c - R2(d / 100 * c));

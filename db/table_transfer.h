@@ -48,10 +48,6 @@ struct SumyWz {
   long double netto() const;
 };
 
-// VAT rate of a text: the trimmed text read as a whole number, 0 when it is
-// not one ("23" gives 23, "zw" 0).
-int stawkaVatTekstu(const std::string& tekst);
-
 // ---- guest's room basket --------------------------------------------------
 
 // One line of a non-fiscal confirmation.

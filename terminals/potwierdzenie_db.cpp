@@ -15,9 +15,10 @@ db::Value odnosnik(int id) { return id < 1 ? db::Value() : db::Value(id); }
 }  // namespace
 
 void TZapisPotwierdzeniaDb::zapisz(const TWierszPotwierdzenia& w) {
-  db::Statement st = FDm.newStatement(db::TxKind::Write,
-                                      "insert into KARTA_POTW_ZAPL (OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS) "
-                                      "values (:OPERATOR, :KOMP, :RODZAJ, :ID_POW, :POTW, :KWOTA, :STATUS)");
+  db::Statement st =
+      FDm.newStatement(db::TxKind::Write,
+                       "insert into KARTA_POTW_ZAPL (OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS) "
+                       "values (:OPERATOR, :KOMP, :RODZAJ, :ID_POW, :POTW, :KWOTA, :STATUS)");
   st.setParam("OPERATOR", odnosnik(w.OPERATOR));
   st.setParam("KOMP", tekst_lub_null(w.KOMP));
   st.setParam("RODZAJ", tekst_lub_null(w.RODZAJ));

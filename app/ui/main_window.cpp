@@ -97,9 +97,12 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
   }
 
   paragon_lista = obrazekAkcji("paragon_lista", int(Obrazek::Paragon0), QRect(742, 8, 260, 110));
-  JvTransparentButton1 = obrazekAkcji("JvTransparentButton1", int(Obrazek::Stoliki), QRect(742, 124, 260, 110));
-  JvTransparentButton2 = obrazekAkcji("JvTransparentButton2", int(Obrazek::Karnety), QRect(742, 240, 260, 110));
-  JvTransparentButton4 = obrazekAkcji("JvTransparentButton4", int(Obrazek::Szuflada), QRect(742, 356, 260, 110));
+  JvTransparentButton1 =
+      obrazekAkcji("JvTransparentButton1", int(Obrazek::Stoliki), QRect(742, 124, 260, 110));
+  JvTransparentButton2 =
+      obrazekAkcji("JvTransparentButton2", int(Obrazek::Karnety), QRect(742, 240, 260, 110));
+  JvTransparentButton4 =
+      obrazekAkcji("JvTransparentButton4", int(Obrazek::Szuflada), QRect(742, 356, 260, 110));
   zwrot_kaucji = obrazekAkcji("zwrot_kaucji", int(Obrazek::Kaucje), QRect(742, 480, 65, 65));
   drukuj_rozliczenie = obrazekAkcji("drukuj_rozliczenie", int(Obrazek::Rozliczenie), QRect(840, 480, 65, 65));
   historia_sprzedazy = obrazekAkcji("historia_sprzedazy", int(Obrazek::Historia), QRect(937, 480, 65, 65));
@@ -133,7 +136,8 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
     });
   });
   connect(zwrot_kaucji, &QToolButton::clicked, this, [this] { chronione([&] { zwrotKaucji(); }); });
-  connect(drukuj_rozliczenie, &QToolButton::clicked, this, [this] { chronione([&] { drukujRozliczenie(); }); });
+  connect(drukuj_rozliczenie, &QToolButton::clicked, this,
+          [this] { chronione([&] { drukujRozliczenie(); }); });
   connect(historia_sprzedazy, &QToolButton::clicked, this, [this] {
     chronione([&] {
       WstrzymanieBlokady g(*this);
@@ -300,7 +304,8 @@ void TJXT_vardum::zastosujUstawienia() {
 
 void TJXT_vardum::odswiez_paragon() {
   FParagonOtwarty = FBaza.paragonOtwarty(FStan.stolikParagonu(), FStan.idSprzedazy());
-  paragon_lista->setIcon(obrazek(FParagonOtwarty ? Obrazek::Paragon1 : Obrazek::Paragon0, paragon_lista->size()));
+  paragon_lista->setIcon(
+      obrazek(FParagonOtwarty ? Obrazek::Paragon1 : Obrazek::Paragon0, paragon_lista->size()));
   paragon_lista->setProperty("otwarty", FParagonOtwarty);
 }
 
@@ -333,7 +338,8 @@ void TJXT_vardum::sprzedazParagonowa() {
   QString komunikat;
   std::shared_ptr<void> blokada;
   if (FOkna.blokada) {
-    blokada = FOkna.blokada(QStringLiteral("JXTsp_") + FStan.idSprzedazy(), stolik, jxt_operator.id, komunikat);
+    blokada =
+        FOkna.blokada(QStringLiteral("JXTsp_") + FStan.idSprzedazy(), stolik, jxt_operator.id, komunikat);
     if (!blokada) {
       FDialogi.komunikat(komunikat);
       return;
@@ -420,8 +426,9 @@ void TJXT_vardum::uaktualnienieTimer() {
   const QString v = FOkna.dostepna_wersja();
   if (v.isEmpty()) return;
   nwersjalabel->setText(
-      QStringLiteral("<center><font color=\"red\" size=\"2\">Dostępna wersja :</font><br><b><font color=\"red\" "
-                     "size=\"12\">") +
+      QStringLiteral(
+          "<center><font color=\"red\" size=\"2\">Dostępna wersja :</font><br><b><font color=\"red\" "
+          "size=\"12\">") +
       v + QStringLiteral("</font></b></center>"));
   nwersjalabel->setCursor(Qt::PointingHandCursor);
   p_akt->show();

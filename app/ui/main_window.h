@@ -47,7 +47,8 @@ struct Okna {
   std::function<QChar(const QString& kod)> znajdz_towar;
   // Receipt-lock: takes "JXTsp_" + sale point for the table; on refusal
   // returns the holder message. The lock lives as long as the returned holder.
-  std::function<std::shared_ptr<void>(const QString& unikat, int stolik, int id_oper, QString& komunikat)> blokada;
+  std::function<std::shared_ptr<void>(const QString& unikat, int stolik, int id_oper, QString& komunikat)>
+      blokada;
   // Update client: newer version available (empty when none), start updater.
   std::function<QString()> dostepna_wersja;
   std::function<bool()> uruchom_aktualizacje;

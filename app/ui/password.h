@@ -18,7 +18,7 @@ namespace vardum::app {
 
 // Where the log-in window finds the card reader.
 struct CzytnikRFID {
-  QString port;  // `PortSzeregowyCzytnikaRFID`, trimmed; empty: no reader
+  QString port;         // `PortSzeregowyCzytnikaRFID`, trimmed; empty: no reader
   int predkosc = 9600;  // `PredkoscPortuCzytnikaRFID`
 };
 

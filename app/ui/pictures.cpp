@@ -10,7 +10,7 @@ namespace {
 
 struct Opis {
   QColor kolor;
-  const char* znak;   // symbol drawn large
+  const char* znak;    // symbol drawn large
   const char* podpis;  // caption under it (may be empty)
 };
 
@@ -77,7 +77,8 @@ QPixmap obrazek(Obrazek rodzaj, QSize rozmiar) {
   if (!podpis.isEmpty()) {
     QFont f("DejaVu Sans");
     f.setBold(true);
-    f.setPixelSize(std::max(8, static_cast<int>(std::min(r.height() * 0.16, r.width() / (podpis.size() * 0.75)))));
+    f.setPixelSize(
+        std::max(8, static_cast<int>(std::min(r.height() * 0.16, r.width() / (podpis.size() * 0.75)))));
     p.setFont(f);
     const QRectF dol(r.left(), r.bottom() - r.height() * 0.3, r.width(), r.height() * 0.28);
     p.drawText(dol, Qt::AlignCenter, podpis);

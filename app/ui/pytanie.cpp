@@ -77,10 +77,9 @@ Tpytanie::Tpytanie(bool dwa_przyciski, const QString& tekst, bool domyslny_tak, 
     domyslny_TTak_FNie = true;
   }
 
-  const UkladPytania u =
-      ulozPytanie(tekstPytania(tekst), kSzerokoscEtykiety, kRozmiarCzcionki, [](const QString& l, int r) {
-        return QFontMetrics(czcionkaPytania(r)).horizontalAdvance(l);
-      });
+  const UkladPytania u = ulozPytanie(
+      tekstPytania(tekst), kSzerokoscEtykiety, kRozmiarCzcionki,
+      [](const QString& l, int r) { return QFontMetrics(czcionkaPytania(r)).horizontalAdvance(l); });
   QString pokazany = u.tekst;
   pokazany.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
   p->setFont(czcionkaPytania(u.rozmiar));
@@ -131,7 +130,8 @@ void Tpytanie::keyPressEvent(QKeyEvent* e) {
 
 Tczekaj* Tczekaj::s_biezacy = nullptr;
 
-Tczekaj::Tczekaj(int numer) : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+Tczekaj::Tczekaj(int numer)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TvardumCzekaj");
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);

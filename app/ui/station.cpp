@@ -121,6 +121,16 @@ int uruchomStacje(int argc, char** argv) {
   // 2. One instance per user and desktop.
   platform::SingleInstance instancja;
   if (!instancja.tryAcquire()) return 0;
+  // Another start asks this one to come to the front: restore and raise the
+  // main window once it exists.
+  QPointer<QWidget> glowne;
+  QObject::connect(&instancja, &platform::SingleInstance::activationRequested, &app, [&glowne] {
+    std::fprintf(stderr, "vardum.jxt: another start asked this station to come to the front\n");
+    if (!glowne) return;
+    if (glowne->isMinimized()) glowne->showNormal();
+    glowne->raise();
+    glowne->activateWindow();
+  });
 
   // 3. The application object and its title.
   QApplication::setApplicationName(QString::fromUtf8(kTytulAplikacji));
@@ -169,7 +179,8 @@ int uruchomStacje(int argc, char** argv) {
   BazaOperatorow operatorzy(dm);
   OknoLogowania logowanie(operatorzy, dialogi, stan.idStacji, [&ustawienia] {
     CzytnikRFID c;
-    c.port = QString::fromStdString(ustawienia.readString(kSekcjaProgram, "PortSzeregowyCzytnikaRFID", "")).trimmed();
+    c.port = QString::fromStdString(ustawienia.readString(kSekcjaProgram, "PortSzeregowyCzytnikaRFID", ""))
+                 .trimmed();
     c.predkosc = ustawienia.readInteger(kSekcjaProgram, "PredkoscPortuCzytnikaRFID", 9600);
     return c;
   });
@@ -192,6 +203,7 @@ int uruchomStacje(int argc, char** argv) {
   };
 
   auto* okno = new TJXT_vardum(stan, dialogi, operatorzy, logowanie, baza_okna, okna);
+  glowne = okno;
   okno->setAttribute(Qt::WA_DeleteOnClose, false);
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
@@ -206,11 +218,6 @@ int uruchomStacje(int argc, char** argv) {
     firma = nazwaFirmy(dm, stan.firma);
     opis = opisKomputera(dm, stan.idStacji);
   }
-  QObject::connect(&instancja, &platform::SingleInstance::activationRequested, okno, [okno] {
-    if (okno->isMinimized()) okno->showNormal();
-    okno->raise();
-    okno->activateWindow();
-  });
 
   // First show: without a connection the program ends here (the message has
   // been shown).

@@ -19,7 +19,8 @@ TEST(Pytanie, CannedTextsAndCleanUp) {
       {"  Ala   ma    kota  ", "Ala ma kota"},
       {"Linia 1\n\rLinia 2", "Linia 1\r\nLinia 2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(tekstPytania(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(tekstPytania(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Pytanie, WaitTexts) {
@@ -90,16 +91,16 @@ TEST(Klawiatura, Modifiers) {
     std::initializer_list<const char*> klawisze;
     const char* wynik;
   } cases[] = {
-      {{"btnlshift", "btna", "btna"}, "Aa"},                 // Shift releases after one key
-      {{"btncaps", "btna", "btnb"}, "AB"},                  // Caps stays
-      {{"btnlalt", "btnl", "btnl"}, "łl"},                   // Alt releases after one key
-      {{"btncaps", "btnalt", "btnz", "btnx"}, "ŻX"},         // Polish upper case with Caps
+      {{"btnlshift", "btna", "btna"}, "Aa"},          // Shift releases after one key
+      {{"btncaps", "btna", "btnb"}, "AB"},            // Caps stays
+      {{"btnlalt", "btnl", "btnl"}, "łl"},            // Alt releases after one key
+      {{"btncaps", "btnalt", "btnz", "btnx"}, "ŻX"},  // Polish upper case with Caps
       {{"btnshift", "btnlalt", "btnc"}, "Ć"},
-      {{"btncaps", "btnshift", "btn1"}, "1"},                // Shift ignored while Caps is on
-      {{"btnlshift", "btncaps", "btn2", "btnq"}, "2Q"},      // Caps switches Shift off
+      {{"btncaps", "btnshift", "btn1"}, "1"},            // Shift ignored while Caps is on
+      {{"btnlshift", "btncaps", "btn2", "btnq"}, "2Q"},  // Caps switches Shift off
       {{"btnshift", "btnplus", "btnmin", "btnlshift", "btnmin"}, "=-_"},
-      {{"btnlshift", "btnlshift", "btna"}, "a"},             // Shift toggles
-      {{"btnshift", "btnspac", "btna"}, " a"},               // the space bar releases Shift
+      {{"btnlshift", "btnlshift", "btna"}, "a"},  // Shift toggles
+      {{"btnshift", "btnspac", "btna"}, " a"},    // the space bar releases Shift
       {{"btnlshift", "btnslash", "btncudz", "btntyld"}, "?'`"},
   };
   for (const auto& c : cases) {

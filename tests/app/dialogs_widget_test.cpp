@@ -36,7 +36,8 @@ TEST(PytanieOkno, CannedTextAndOneButton) {
 
 TEST(PytanieOkno, LongSingleLineGoesOnTwoLines) {
   const QString dlugi = QString::fromUtf8(
-      "Nie można zamknąć dnia, ponieważ na stanowisku pozostały niezafiskalizowane paragony z poprzedniej zmiany");
+      "Nie można zamknąć dnia, ponieważ na stanowisku pozostały niezafiskalizowane paragony z poprzedniej "
+      "zmiany");
   Tpytanie d(true, dlugi, false);
   EXPECT_EQ(d.p->text().count('\n'), 1);
   EXPECT_GE(d.p->font().pixelSize(), 6);
@@ -114,8 +115,8 @@ TEST(KlawiaturaOkno, KeysGoToTheFocusedFieldWithoutTakingFocus) {
   okno.show();
   QApplication::setActiveWindow(&okno);
   pole->setFocus();
-  for (const char* n : {"btnlshift", "btna", "btnb", "btnlalt", "btnl", "btnspac", "btncaps", "btnalt", "btnz",
-                        "btn1", "btnbkp", "btnx"})
+  for (const char* n : {"btnlshift", "btna", "btnb", "btnlalt", "btnl", "btnspac", "btncaps", "btnalt",
+                        "btnz", "btn1", "btnbkp", "btnx"})
     k->klawisz(n)->click();
   EXPECT_EQ(pole->text(), QString::fromUtf8("Abł ŻX"));
   EXPECT_TRUE(pole->hasFocus());
@@ -135,7 +136,8 @@ namespace {
 class JedenOperator : public OperatorStore {
  public:
   std::optional<WierszOperatora> znajdz(const Wejscie& w) override {
-    if (w.forma == FormaWejscia::Karta && w.haslo == "12345678") return WierszOperatora{3, "Nowak", "AN", "", {}, "N"};
+    if (w.forma == FormaWejscia::Karta && w.haslo == "12345678")
+      return WierszOperatora{3, "Nowak", "AN", "", {}, "N"};
     return std::nullopt;
   }
   void zapiszLogowanie(int, const QString&, int cel) override { cele.append(cel); }
@@ -149,7 +151,9 @@ TEST(LogowanieOkno, CardReaderBlockLogsInOnce) {
   ScriptedDialogs d;
   Tpassword okno(cel::kStanowisko, baza, d, "S", {});
   potem([&] {
-    okno.daneCzytnika("\x02" "1234");
+    okno.daneCzytnika(
+        "\x02"
+        "1234");
     okno.daneCzytnika("5678\r\x03");
   });
   const R_oper r = okno.wykonaj();

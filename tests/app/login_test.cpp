@@ -30,7 +30,9 @@ class FakeStore : public OperatorStore {
     if (it == operatorzy.end()) return std::nullopt;
     return it->second;
   }
-  void zapiszLogowanie(int id, const QString& stacja, int cel) override { logowania.append({id, stacja, cel}); }
+  void zapiszLogowanie(int id, const QString& stacja, int cel) override {
+    logowania.append({id, stacja, cel});
+  }
   bool maPrawo(int id, const QList<int>& p) override {
     ++zapytaniaOPrawa;
     for (int x : prawa[id])
@@ -56,11 +58,11 @@ TEST(Logowanie, EntryForms) {
     FormaWejscia forma;
     const char* haslo;
   } cases[] = {
-      {"  tajne  ", FormaWejscia::Haslo, "H(TAJNE)"},            // upper-cased and trimmed before hashing
-      {"$abcdefghij", FormaWejscia::KodDolar, "$ABCDEFG"},       // first 8 characters
-      {"*0012345678", FormaWejscia::Karta, "0012345678"},        // card reader
-      {":11223344?", FormaWejscia::Karta, "44332211"},           // wedge: byte pairs reversed
-      {":112233445?", FormaWejscia::Haslo, "H(:112233445?)"},    // 11 characters: a password
+      {"  tajne  ", FormaWejscia::Haslo, "H(TAJNE)"},          // upper-cased and trimmed before hashing
+      {"$abcdefghij", FormaWejscia::KodDolar, "$ABCDEFG"},     // first 8 characters
+      {"*0012345678", FormaWejscia::Karta, "0012345678"},      // card reader
+      {":11223344?", FormaWejscia::Karta, "44332211"},         // wedge: byte pairs reversed
+      {":112233445?", FormaWejscia::Haslo, "H(:112233445?)"},  // 11 characters: a password
       {":11223344x", FormaWejscia::Haslo, "H(:11223344X)"},
       {"*", FormaWejscia::Karta, ""},
       {"   ", FormaWejscia::Haslo, ""},
@@ -80,10 +82,14 @@ TEST(Logowanie, CardReaderBlocks) {
     QByteArray blok;
     const char* pole;
   } cases[] = {
-      {QByteArray("\x02" "12345678\r\x03"), "*12345678"},
+      {QByteArray("\x02"
+                  "12345678\r\x03"),
+       "*12345678"},
       {QByteArray("  ABC  "), "*ABC"},
       {QByteArray("\x02\x01\xA0\x33\x03", 5), "*01A033"},  // non-printable: hexadecimal of every byte
-      {QByteArray("AB\x05" "C"), "*41420543"},
+      {QByteArray("AB\x05"
+                  "C"),
+       "*41420543"},
       {QByteArray("ABC\x05"), "*ABC"},  // the last byte may be anything
   };
   for (const auto& c : cases) EXPECT_EQ(dekodujBlokCzytnika(c.blok), QString::fromUtf8(c.pole)) << c.pole;
@@ -91,15 +97,20 @@ TEST(Logowanie, CardReaderBlocks) {
 
 TEST(Logowanie, ReaderBlockInSeveralReadsIsOneCard) {
   ZbieraczCzytnika z;
-  EXPECT_FALSE(z.dodaj("\x02" "1234"));
+  EXPECT_FALSE(
+      z.dodaj("\x02"
+              "1234"));
   EXPECT_FALSE(z.dodaj("56"));
-  auto blok = z.dodaj("78\x03\x02" "99");
+  auto blok = z.dodaj(
+      "78\x03\x02"
+      "99");
   ASSERT_TRUE(blok);
   EXPECT_EQ(dekodujBlokCzytnika(*blok), "*12345678");
   // A reader without ETX: the quiet gap ends the block.
   auto reszta = z.domknij();
   ASSERT_TRUE(reszta);
-  EXPECT_EQ(*reszta, QByteArray("\x02" "99"));
+  EXPECT_EQ(*reszta, QByteArray("\x02"
+                                "99"));
   EXPECT_FALSE(z.domknij());
 }
 

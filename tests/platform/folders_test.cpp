@@ -123,6 +123,8 @@ struct MigrationCase {
   bool newProductExists;
 };
 
+void PrintTo(const MigrationCase& c, std::ostream* os) { *os << c.name; }
+
 class OldKeysTest : public ::testing::TestWithParam<MigrationCase> {};
 
 TEST_P(OldKeysTest, OldSettingsMoveUnderNewKey) {

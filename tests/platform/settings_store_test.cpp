@@ -60,6 +60,8 @@ struct ReadCase {
   bool asBool;    // with default true
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
+
 class SettingsReadTest : public SettingsStoreTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReadTest, ReadsRegistryIniText) {

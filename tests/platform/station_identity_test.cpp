@@ -56,6 +56,8 @@ struct SkipCase {
   FakeSysNet::Options options;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.address << " " << c.options.assignType; }
+
 class SkippedAdapterTest : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(SkippedAdapterTest, IsNoIdentity) {

@@ -156,10 +156,15 @@ void DatabaseTest::TearDown() {
   db_.reset();
 }
 
-void DatabaseTest::exec(const std::string& sql) {
-  db::Transaction tr(station().connection(), db::TxKind::Write);
+void TestDatabase::execAsOwner(const std::string& sql) {
+  db::Connection conn;
+  conn.open(admin_);
+  db::Transaction tr(conn, db::TxKind::Write);
   tr.executeImmediate(sql);
   tr.commit();
+  if (onServer_ && params_.user != admin_.user) grantAll(conn, params_.user);
 }
+
+void DatabaseTest::exec(const std::string& sql) { db_->execAsOwner(sql); }
 
 }  // namespace vardum::testing

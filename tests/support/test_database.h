@@ -47,6 +47,10 @@ class TestDatabase {
   std::unique_ptr<db::TDM1> openStation(const std::string& stationId = "00-11-22-33-44-55",
                                         db::Tdm1Hooks hooks = {});
 
+  // Runs SQL (UTF-8) as the database owner in its own committed transaction;
+  // on a server, objects it creates are granted to the stations' user.
+  void execAsOwner(const std::string& sql);
+
   // Server in use (VARDUM_TEST_SERVER), empty for embedded.
   static std::string serverAddress();
 
@@ -69,7 +73,7 @@ class DatabaseTest : public ::testing::Test {
                                         db::Tdm1Hooks hooks = {}) {
     return db_->openStation(stationId, std::move(hooks));
   }
-  // Runs SQL (UTF-8) in its own committed kind-0 transaction on the first station.
+  // Runs SQL (UTF-8) as the database owner (TestDatabase::execAsOwner).
   void exec(const std::string& sql);
 
  private:

@@ -27,6 +27,8 @@ struct ErrorCase {
   const char* message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.text)); }
+
 class Base64ErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(Base64ErrorTest, RefusesWithPolishMessage) {

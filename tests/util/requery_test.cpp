@@ -58,6 +58,8 @@ struct RequeryCase {
   int expectedRow;
 };
 
+void PrintTo(const RequeryCase& c, std::ostream* os) { *os << "row " << c.at << " -> " << c.expectedRow; }
+
 class RequeryTest : public ::testing::TestWithParam<RequeryCase> {};
 
 TEST_P(RequeryTest, KeepsPosition) {

@@ -10,6 +10,8 @@ struct RoundCase {
   long long expectedSteps;  // result in whole steps
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << static_cast<double>(c.value); }
+
 class R2Test : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(R2Test, RoundsWithThe05001Rule) {
@@ -48,6 +50,10 @@ struct CompareCase {
   long double b;
   int expected;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os) {
+  *os << static_cast<double>(c.a) << " vs " << static_cast<double>(c.b);
+}
 
 class CompareRoundedTest : public ::testing::TestWithParam<CompareCase> {};
 

@@ -31,6 +31,8 @@ struct FilterCase {
   std::string expected;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.expected; }
+
 class SqlFilterTableTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(SqlFilterTableTest, BuildsCondition) {

@@ -41,6 +41,10 @@ struct StrictCase {
   CodePage cp;
 };
 
+void PrintTo(const StrictCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.utf8)) << " cp" << static_cast<int>(c.cp);
+}
+
 class StrictErrorTest : public ::testing::TestWithParam<StrictCase> {};
 
 TEST_P(StrictErrorTest, StrictThrowsLossyReplaces) {

@@ -45,6 +45,8 @@ struct PluralCase {
   const char* expected;
 };
 
+void PrintTo(const PluralCase& c, std::ostream* os) { *os << c.n; }
+
 class PluralTest : public ::testing::TestWithParam<PluralCase> {};
 
 TEST_P(PluralTest, PicksPolishForm) {
@@ -76,6 +78,8 @@ struct NipCase {
   const char* text;
   bool valid;
 };
+
+void PrintTo(const NipCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class NipTest : public ::testing::TestWithParam<NipCase> {};
 

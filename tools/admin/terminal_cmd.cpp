@@ -96,14 +96,22 @@ int terminal(const QStringList& args) {
     }
     const QString v = args[i + 1];
     bool ok = true;
-    if (o == "--protocol") protokol = v;
-    else if (o == "--host") host = v;
-    else if (o == "--port") port = v.toInt(&ok);
-    else if (o == "--dane") dane = v;
-    else if (o == "--discovery-port") port_wyszukiwania = v.toInt(&ok);
-    else if (o == "--kind") rodzaj = v;
-    else if (o == "--doc-id") id_dok = v.toInt(&ok);
-    else ok = false;
+    if (o == "--protocol")
+      protokol = v;
+    else if (o == "--host")
+      host = v;
+    else if (o == "--port")
+      port = v.toInt(&ok);
+    else if (o == "--dane")
+      dane = v;
+    else if (o == "--discovery-port")
+      port_wyszukiwania = v.toInt(&ok);
+    else if (o == "--kind")
+      rodzaj = v;
+    else if (o == "--doc-id")
+      id_dok = v.toInt(&ok);
+    else
+      ok = false;
     if (!ok || rodzaj.size() != 1 || port_wyszukiwania < 1 || port_wyszukiwania > 65535) {
       std::fprintf(stderr, "vardum-jxt-admin terminal: bad option %s %s\n", qPrintable(o), qPrintable(v));
       return 2;
@@ -153,6 +161,7 @@ int terminal(const QStringList& args) {
     pytanie_wypisane = tn || wartosc;
   };
   tak.onChange = pytanie;
+  nie.onChange = pytanie;
   przeslij.onChange = pytanie;
 
   WejscieStd wejscie;
@@ -166,9 +175,12 @@ int terminal(const QStringList& args) {
     std::string l;
     if (!wejscie.pobierz(l)) return;
     const QString s = QString::fromStdString(l).trimmed();
-    if (s == "przerwij") term.przerwijClick();
-    else if (tn && s == "tak") term.takClick();
-    else if (tn && s == "nie") term.nieClick();
+    if (s == "przerwij")
+      term.przerwijClick();
+    else if (tn && s == "tak")
+      term.takClick();
+    else if (tn && s == "nie")
+      term.nieClick();
     else if (wartosc) {
       wprowadz.setText(s.toStdString());
       term.przeslijClick();

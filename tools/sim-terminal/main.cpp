@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   using namespace vardum::simterminal;
   Opcje o;
   bool ma_protokol = false;
+  bool ma_port_wyszukiwania = false;
   const QStringList a = app.arguments();
   for (int i = 1; i < a.size(); ++i) {
     const QString w = a[i];
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
       o.port = static_cast<uint16_t>(v.toUInt(&ok));
     } else if (w == "--discovery-port") {
       o.portWyszukiwania = static_cast<uint16_t>(v.toUInt(&ok));
+      ma_port_wyszukiwania = true;
     } else if (w == "--scenario") {
       const auto s = scenariuszZNazwy(v.toLower().toStdString());
       if (!s) return uzycie();
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     ++i;
   }
   if (!ma_protokol) return uzycie();
-  if (o.protokol == Protokol::Pep && o.portWyszukiwania == 0) o.portWyszukiwania = 5000;
+  if (o.protokol == Protokol::Pep && !ma_port_wyszukiwania) o.portWyszukiwania = 5000;
 
   Symulator sym(o);
   sym.log = [](const std::string& linia) {

@@ -16,10 +16,14 @@ class LogowanieBaza : public vardum::testing::DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     const std::string hash = util::operatorPasswordHash("TAJNE");
-    exec("insert into OPERATORZY (ID, NAZWISKO, FK_PREFIX, EMIAL, HASLO, KARTA, KOD, WYLACZONE) values "
-         "(1, 'Kowalski Jan', 'JK', 'jk@example.pl', '" + hash + "', '0A1B2C3D', '$1234567', 'N')");
-    exec("insert into OPERATORZY (ID, NAZWISKO, FK_PREFIX, HASLO, KARTA, WYLACZONE) values "
-         "(2, 'Wyłączony', 'WY', '" + hash + "', '99', 'T')");
+    exec(
+        "insert into OPERATORZY (ID, NAZWISKO, FK_PREFIX, EMIAL, HASLO, KARTA, KOD, WYLACZONE) values "
+        "(1, 'Kowalski Jan', 'JK', 'jk@example.pl', '" +
+        hash + "', '0A1B2C3D', '$1234567', 'N')");
+    exec(
+        "insert into OPERATORZY (ID, NAZWISKO, FK_PREFIX, HASLO, KARTA, WYLACZONE) values "
+        "(2, 'Wyłączony', 'WY', '" +
+        hash + "', '99', 'T')");
     exec("insert into OPERATORZY_PRAWA (ID_OPERATORA, ID_PRAWA) values (1, 150)");
   }
   R_oper zaloguj(const QString& pole, int cel = cel::kStanowisko) {
@@ -47,7 +51,8 @@ TEST_F(LogowanieBaza, EachEntryFormFindsTheOperator) {
   EXPECT_EQ(ileLogowan(), 5);
   db::Value v;
   ASSERT_TRUE(station().oneValue(
-      "select ID_OPERATORA || RODZAJ || KOMPUTER || PROGRAM || CEL from OPERATORZY_LOGOWANIA rows 1", "", {}, v));
+      "select ID_OPERATORA || RODZAJ || KOMPUTER || PROGRAM || CEL from OPERATORZY_LOGOWANIA rows 1", "", {},
+      v));
   EXPECT_EQ(v.toString(), "1P00-11-22-33-44-55S561");
 }
 
@@ -71,8 +76,9 @@ TEST_F(LogowanieBaza, ExpiryAndStaffCalendar) {
   EXPECT_EQ(zaloguj("tajne").id, 1);
   EXPECT_EQ(dialogi.teksty(), QStringList{QString::fromUtf8(komunikat::kHasloWygasa)});
 
-  exec("update OPERATORZY set WAZNOSC_HASLA = null, ID_PRACOWNIKA = 10, UHPNO = 'N', PRACOWNIK_VARDUM = 'N' "
-       "where ID = 1");
+  exec(
+      "update OPERATORZY set WAZNOSC_HASLA = null, ID_PRACOWNIKA = 10, UHPNO = 'N', PRACOWNIK_VARDUM = 'N' "
+      "where ID = 1");
   struct Case {
     const char* sql;
     int id;
@@ -85,8 +91,8 @@ TEST_F(LogowanieBaza, ExpiryAndStaffCalendar) {
       {"insert into PRACOWNICY_URLOPY (ID_PRACOWNIKA, OD_, DO_, PLAN_URLOP) values "
        "(10, current_date - 1, current_date + 1, 'U')",
        -2, komunikat::kUrlop},
-      {"insert into PRACOWNICY_CHOROBOWE (ID_PRACOWNIKA, OD_, DO_) values (10, current_date, current_date)", -2,
-       komunikat::kZwolnienie},
+      {"insert into PRACOWNICY_CHOROBOWE (ID_PRACOWNIKA, OD_, DO_) values (10, current_date, current_date)",
+       -2, komunikat::kZwolnienie},
       {"update OPERATORZY set PRACOWNIK_VARDUM = 'T'", 1, nullptr},
   };
   for (const auto& c : cases) {

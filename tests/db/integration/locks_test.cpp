@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <thread>
 
 namespace vardum::db {
@@ -145,6 +150,47 @@ TEST_F(CrossStationLocks, MinusOneWaitsUntilTheHolderReleases) {
   a.Zwolnij();
   waiter.join();
   EXPECT_TRUE(got.load());
+}
+
+TEST_F(CrossStationLocks, ReleasedWhenTheHolderProcessIsKilled) {
+  if (!database().onServer()) GTEST_SKIP() << "an embedded database file is opened by one process only";
+  QProcess holder;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VARDUM_LOCK_HOLDER_DB", QString::fromStdString(database().params().database));
+  env.insert("VARDUM_DB_USER", QString::fromStdString(database().params().user));
+  env.insert("VARDUM_DB_PASSWORD", QString::fromStdString(database().params().password));
+  holder.setProcessEnvironment(env);
+  holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  holder.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LockHolderProcess.HoldUntilKilled"});
+  ASSERT_TRUE(holder.waitForStarted());
+  QByteArray out;
+  while (!out.contains("HELD") && holder.waitForReadyRead(30000)) out += holder.readAllStandardOutput();
+  ASSERT_TRUE(out.contains("HELD")) << out.toStdString();
+
+  TUnikat b(*second);
+  EXPECT_FALSE(b.Dodaj("JXTsp_KILL", 1, 9, 0));
+  EXPECT_EQ(b.Komputer(), "Bar przy basenie");
+  holder.kill();  // SIGKILL: no clean-up in the holder
+  holder.waitForFinished();
+  // The server notices the dropped connection and rolls its transaction back.
+  EXPECT_TRUE(b.Dodaj("JXTsp_KILL", 1, 9, 30));
+}
+
+// Run as a child process by the test above: takes a lock and waits to be killed.
+TEST(LockHolderProcess, HoldUntilKilled) {
+  const char* dbPath = std::getenv("VARDUM_LOCK_HOLDER_DB");
+  if (!dbPath) GTEST_SKIP() << "only as the child of ReleasedWhenTheHolderProcessIsKilled";
+  ConnectionParams p;
+  p.database = dbPath;
+  p.user = std::getenv("VARDUM_DB_USER") ? std::getenv("VARDUM_DB_USER") : "SYSDBA";
+  p.password = std::getenv("VARDUM_DB_PASSWORD") ? std::getenv("VARDUM_DB_PASSWORD") : "";
+  TDM1 dm;
+  dm.setStationId("00-11-22-33-44-55");
+  ASSERT_TRUE(dm.open(p));
+  TUnikat lock(dm);
+  ASSERT_TRUE(lock.Dodaj("JXTsp_KILL", 1, 7, 0));
+  std::cout << "HELD" << std::endl;
+  for (int i = 0; i < 600; ++i) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Confirmation rows in the database: committed on their own while the
 // caller's transaction stays open on the same attachment.
-#include "db/connection.h"
 #include "terminals/potwierdzenie_db.h"
+#include "db/connection.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +27,17 @@ TEST(PotwierdzenieDb, RowIsCommittedWhileTheSettlementStaysOpen) {
 
   // The card window's query sees only approved rows.
   db::Value suma;
-  ASSERT_TRUE(dm->oneValue("select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and "
-                           "ID_POW = :ID_POW and STATUS = 'T'",
-                           "RODZAJ;ID_POW", {"P", 321}, suma));
+  ASSERT_TRUE(
+      dm->oneValue("select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and "
+                   "ID_POW = :ID_POW and STATUS = 'T'",
+                   "RODZAJ;ID_POW", {"P", 321}, suma));
   EXPECT_DOUBLE_EQ(static_cast<double>(suma.toNumber()), 15.0);
 
   db::Value wiersz;
-  ASSERT_TRUE(dm->oneValue("select OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS from KARTA_POTW_ZAPL "
-                           "where STATUS = 'T'",
-                           "", {}, wiersz));
+  ASSERT_TRUE(
+      dm->oneValue("select OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS from KARTA_POTW_ZAPL "
+                   "where STATUS = 'T'",
+                   "", {}, wiersz));
   const auto& w = std::get<db::ValueArray>(wiersz.storage());
   EXPECT_EQ(w[0].toInt(), 5);
   EXPECT_EQ(w[1].toString(), "00-11-22-33-44-55");

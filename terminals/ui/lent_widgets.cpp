@@ -1,0 +1,1 @@
+#include "terminals/ui/lent_widgets.h"
