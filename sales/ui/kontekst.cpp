@@ -7,12 +7,12 @@
 namespace vardum::sales {
 
 bool OperacjeRachunku::wykonaj(const std::string&, Trachunek_szcz&) {
-  app::domyslneDialogi().komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
+  FDialogi.komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
   return false;
 }
 
 std::optional<int> OperacjeRachunku::wybierzBasen(QWidget*) {
-  app::domyslneDialogi().komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
+  FDialogi.komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
   return std::nullopt;
 }
 

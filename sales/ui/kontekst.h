@@ -26,6 +26,7 @@ class Trachunek_szcz;
 // available yet.
 class OperacjeRachunku {
  public:
+  explicit OperacjeRachunku(app::Dialogs& dialogi) : FDialogi(dialogi) {}
   virtual ~OperacjeRachunku() = default;
   // `przycisk`: "gotowka", "karta", "karnet", "pokoj", "wz", "dw", "basen",
   // "nip", "kaucja_pozycji" (also the deposit column). True when the bill's
@@ -33,6 +34,9 @@ class OperacjeRachunku {
   virtual bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno);
   // The product list's `basen`: the pool id chosen, or nothing.
   virtual std::optional<int> wybierzBasen(QWidget* rodzic);
+
+ protected:
+  app::Dialogs& FDialogi;
 };
 
 // The ticket printout as the reports subsystem will give it; until then the
