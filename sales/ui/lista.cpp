@@ -185,7 +185,7 @@ void Tlista::wypelnij() {
   const auto& p = FLista.pozycje();
   siatka->setRowCount(int(p.size()));
   for (int r = 0; r < int(p.size()); ++r) {
-    siatka->setRowHeight(r, 60);
+    siatka->setRowHeight(r, 64);
     wiersz(r);
   }
   FWypelnianie = false;

@@ -146,9 +146,16 @@ void DelegatHtml::paint(QPainter* p, const QStyleOptionViewItem& opcje, const QM
     doc.addResource(QTextDocument::ImageResource, QUrl(m.captured(0)),
                     FLista(m.captured(1).toInt()).toImage());
   }
-  doc.setHtml(tekst);
-  doc.setTextWidth(o.rect.width());
+  // Font sizes of the cell texts are point sizes.
+  static const QRegularExpression rozmiar(QStringLiteral("size=\"(\\d+)\""));
+  QString t = tekst;
+  t.replace(rozmiar, QStringLiteral("style=\"font-size:\\1pt\""));
   const Qt::Alignment a = Qt::Alignment(idx.data(Qt::TextAlignmentRole).toInt());
+  QTextOption opcja = doc.defaultTextOption();
+  opcja.setAlignment(a & Qt::AlignHorizontal_Mask ? (a & Qt::AlignHorizontal_Mask) : Qt::AlignLeft);
+  doc.setDefaultTextOption(opcja);
+  doc.setHtml(t);
+  doc.setTextWidth(o.rect.width());
   const qreal h = doc.size().height();
   qreal dy = 0;
   if (a & Qt::AlignVCenter || !(a & Qt::AlignTop)) dy = std::max<qreal>(0, (o.rect.height() - h) / 2);

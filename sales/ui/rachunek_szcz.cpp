@@ -285,7 +285,7 @@ void Trachunek_szcz::resizeEvent(QResizeEvent* e) {
 void Trachunek_szcz::rozmiesc() {
   const int w = width(), h = height();
   const bool kompakt = w <= 800;
-  const int prawy = kompakt ? 250 : 290;
+  const int prawy = kompakt ? 236 : 262;
   const int siatkaW = w - prawy - 8;
   Image1->setGeometry(4, 4, 64, 48);
   Label4->setGeometry(76, 4, kompakt ? 520 : siatkaW - 76, 48);
@@ -311,7 +311,7 @@ void Trachunek_szcz::rozmiesc() {
     }
   }
   // Column widths: the name takes what the others leave.
-  const int stale[kKolumn] = {44, 0, FRach.szerokoscKolumnyKaucji(), 40, 44, 90, 40, 104, 110, 40};
+  const int stale[kKolumn] = {40, 0, FRach.szerokoscKolumnyKaucji(), 36, 40, 80, 38, 96, 100, 38};
   int suma = 0;
   for (int c = 0; c < kKolumn; ++c) {
     if (c == 1) continue;

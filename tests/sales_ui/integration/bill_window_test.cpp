@@ -257,3 +257,27 @@ TEST_F(BillWindow, ReasonPanelsAppendTheirCaption) {
 
 }  // namespace
 }  // namespace vardum::testing
+
+namespace vardum::testing {
+namespace {
+
+TEST_F(BillWindow, ScannerAddsTheFoundProductAfterTheQuantityDialog) {
+  Trachunek_szcz okno(*k);
+  okno.przygotuj("Stolik 15", 15, true);
+  okno.skanuj("$ANNA");  // no such code: nothing happens
+  okno.skanuj("0000000000000");
+  EXPECT_EQ(okno.rachunek_wykaz->rowCount(), 1);
+  gdyOtwarte([](QWidget* w) {
+    auto* d = qobject_cast<sales::Tilosc_zmiana*>(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->nowa_ilosc->text(), "1");
+    d->nowa_ilosc->setText("2");
+    d->Image2->click();
+  });
+  okno.skanuj("5901234000055");  // Herbata owocowa 8.00
+  ASSERT_EQ(okno.rachunek_wykaz->rowCount(), 2);
+  EXPECT_EQ(okno.Label2->text(), "16,00");
+}
+
+}  // namespace
+}  // namespace vardum::testing
