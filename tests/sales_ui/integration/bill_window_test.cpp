@@ -281,3 +281,20 @@ TEST_F(BillWindow, ScannerAddsTheFoundProductAfterTheQuantityDialog) {
 
 }  // namespace
 }  // namespace vardum::testing
+
+namespace vardum::testing {
+namespace {
+
+TEST_F(BillWindow, CompactScreenGivesTheCaption520Pixels) {
+  Trachunek_szcz okno(*k);
+  okno.show();
+  okno.resize(800, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(okno.Label4->width(), 520);
+  okno.resize(1024, 768);
+  QCoreApplication::processEvents();
+  EXPECT_GT(okno.Label4->width(), 520);
+}
+
+}  // namespace
+}  // namespace vardum::testing
