@@ -24,6 +24,7 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/station_identity.h"
+#include "sales/ui/sprzedaz.h"
 
 namespace vardum::app {
 
@@ -205,6 +206,14 @@ int uruchomStacje(int argc, char** argv) {
   auto* okno = new TJXT_vardum(stan, dialogi, operatorzy, logowanie, baza_okna, okna);
   glowne = okno;
   okno->setAttribute(Qt::WA_DeleteOnClose, false);
+
+  // Selling to a table: product list, bill and tables windows.
+  sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
+  sales::DrukBonowBrak druk_bonow(dialogi);
+  sales::OperacjeRachunku operacje_rachunku(dialogi);
+  sales::OknaSprzedazy sprzedaz(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow, operacje_rachunku,
+                                dane);
+  sprzedaz.podlacz(*okno);
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);

@@ -1,0 +1,86 @@
+#pragma once
+
+// What the sales windows share: the data module, the station values, the
+// logged-in operator, the dialogs, the authorising log-in, the order-ticket
+// printout and the bill operations that later parts of the program provide.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/login.h"
+#include "db/connection.h"
+#include "sales/bill.h"
+#include "sales/dialogs.h"
+#include "sales/station_config.h"
+
+namespace vardum::sales {
+
+class Trachunek_szcz;
+
+// The bill buttons whose operations come with later parts of the program
+// (settlement, passes, room charge, issue note and document, pool, tax
+// number, deposit of a row). The default answers that the function is not
+// available yet.
+class OperacjeRachunku {
+ public:
+  explicit OperacjeRachunku(app::Dialogs& dialogi) : FDialogi(dialogi) {}
+  virtual ~OperacjeRachunku() = default;
+  // `przycisk`: "gotowka", "karta", "karnet", "pokoj", "wz", "dw", "basen",
+  // "nip", "kaucja_pozycji" (also the deposit column). True when the bill's
+  // rows may have changed.
+  virtual bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno);
+  // The product list's `basen`: the pool id chosen, or nothing.
+  virtual std::optional<int> wybierzBasen(QWidget* rodzic);
+
+ protected:
+  app::Dialogs& FDialogi;
+};
+
+// The ticket printout as the reports subsystem will give it; until then the
+// installed printers are listed and printing answers with a message.
+class DrukBonowBrak : public DrukBonow {
+ public:
+  explicit DrukBonowBrak(app::Dialogs& d) : FDialogi(d) {}
+  std::vector<std::string> zainstalowane() override;
+  void drukuj(const BonZamowienia& bon) override;
+
+ private:
+  app::Dialogs& FDialogi;
+};
+
+// The authorising log-in through the shell's log-in window and rights check.
+class AutoryzacjaOkna : public Autoryzacja {
+ public:
+  AutoryzacjaOkna(app::LoginPrompt& okno, app::OperatorStore& baza, app::Dialogs& d)
+      : FOkno(okno), FBaza(baza), FDialogi(d) {}
+  std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int prawo, int cel) override {
+    return app::autoryzuj(zalogowany, {prawo}, cel, FOkno, FBaza, FDialogi);
+  }
+
+ private:
+  app::LoginPrompt& FOkno;
+  app::OperatorStore& FBaza;
+  app::Dialogs& FDialogi;
+};
+
+inline constexpr const char* kFunkcjaNiedostepna =
+    "Ta funkcja nie jest jeszcze dostępna w tej wersji programu.";
+
+struct KontekstSprzedazy {
+  db::TDM1& dm;
+  StationConfig& stacja;
+  const app::R_oper& oper;  // the operator logged in at the station (changes with each log-in)
+  app::Dialogs& dialogi;
+  Autoryzacja& autoryzacja;
+  DrukBonow& druk;
+  OperacjeRachunku& operacje;
+  std::string folderDanych;  // layout file and table pictures
+  // The main window's receipt picture refresh and receipt list visibility.
+  std::function<void()> odswiezParagon = [] {};
+  std::function<bool()> listaParagonowWidoczna = [] { return true; };
+};
+
+}  // namespace vardum::sales

@@ -1,0 +1,89 @@
+#pragma once
+
+// Fixture of the sales window tests: a fresh database with the demo resort,
+// the demo station's values, scripted dialogs, an operator who holds every
+// right, and a ticket printer that records what it is given.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include "db/script_runner.h"
+#include "sales/ui/kontekst.h"
+#include "tests/support/test_database.h"
+
+namespace vardum::testing {
+
+class AutoryzacjaTestowa : public sales::Autoryzacja {
+ public:
+  bool zgoda = true;
+  std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int, int) override {
+    if (!zgoda) return std::nullopt;
+    return zalogowany;
+  }
+};
+
+class DrukBonowTestowy : public sales::DrukBonow {
+ public:
+  std::vector<sales::BonZamowienia> bony;
+  std::vector<std::string> zainstalowane() override { return {"BAR", "KUCHNIA"}; }
+  void drukuj(const sales::BonZamowienia& bon) override { bony.push_back(bon); }
+};
+
+class SalesWindowTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    db::runScriptFile(station().connection(),
+                      std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
+    stacja.firma = 1;
+    stacja.magazynTowarow = 1;
+    stacja.magazynUslug = 2;
+    stacja.numerStanowiska = 1;
+    stacja.bar = "BAR1";
+    stacja.idStacji = "00-11-22-33-44-55";
+    stacja.wymusPrefix = "PA";
+    const std::string litery = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
+    for (std::size_t n = 0; n < litery.size(); ++n) stacja.litery[n] = litery[n];
+    oper.nazwisko = QString::fromUtf8("Anna Kowalska");
+    oper.id = 1;
+    oper.fk_prefix = "PA";
+    k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
+        station(), stacja, oper, dialogi, autoryzacja, druk, operacje, folder.path().toStdString() + "/"});
+  }
+  void TearDown() override {
+    k.reset();
+    DatabaseTest::TearDown();
+  }
+
+  // Runs `akcja` on the modal window that opens next (after the event loop
+  // has shown it).
+  static void gdyOtwarte(std::function<void(QWidget*)> akcja) {
+    QTimer::singleShot(0, [akcja] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (w != nullptr) akcja(w);
+    });
+  }
+
+  // Layout file with table names.
+  void nazwijStoliki(const std::vector<std::pair<int, std::string>>& nazwy) {
+    QFile f(folder.path() + "/vardum.jxtSK.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    for (const auto& [n, nazwa] : nazwy)
+      f.write(("[STOLIK" + std::to_string(n) + "]\r\nnazwa=" + nazwa + "\r\n").c_str());
+  }
+
+  sales::StationConfig stacja;
+  app::R_oper oper;
+  app::ScriptedDialogs dialogi;
+  AutoryzacjaTestowa autoryzacja;
+  DrukBonowTestowy druk;
+  sales::OperacjeRachunku operacje{dialogi};
+  QTemporaryDir folder;
+  std::unique_ptr<sales::KontekstSprzedazy> k;
+};
+
+}  // namespace vardum::testing
