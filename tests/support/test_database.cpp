@@ -194,6 +194,13 @@ void TestDatabase::execAsOwner(const std::string& sql) {
   if (onServer_ && params_.user != admin_.user) grantAll(conn, params_.user);
 }
 
+void TestDatabase::runScriptAsOwner(const std::string& path) {
+  db::Connection conn;
+  conn.open(admin_);
+  db::runScriptFile(conn, path);
+  if (onServer_ && params_.user != admin_.user) grantAll(conn, params_.user);
+}
+
 void DatabaseTest::exec(const std::string& sql) { db_->execAsOwner(sql); }
 
 }  // namespace vardum::testing

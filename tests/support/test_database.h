@@ -51,6 +51,8 @@ class TestDatabase {
   // Runs SQL (UTF-8) as the database owner in its own committed transaction;
   // on a server, objects it creates are granted to the stations' user.
   void execAsOwner(const std::string& sql);
+  // Runs an SQL script file as the database owner (demo data and the like).
+  void runScriptAsOwner(const std::string& path);
 
   // Server in use (VARDUM_TEST_SERVER), empty for embedded.
   static std::string serverAddress();
@@ -76,6 +78,8 @@ class DatabaseTest : public ::testing::Test {
   }
   // Runs SQL (UTF-8) as the database owner (TestDatabase::execAsOwner).
   void exec(const std::string& sql);
+  // Runs an SQL script file as the database owner.
+  void runScript(const std::string& path) { db_->runScriptAsOwner(path); }
 
  private:
   std::unique_ptr<TestDatabase> db_;

@@ -85,7 +85,7 @@ class SalesTest : public vardum::testing::DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     // The demo resort's catalogue, deposits and operators.
-    db::runScriptFile(station().connection(), VARDUM_SOURCE_DIR "/db/schema/demo/010_demo_resort.sql");
+    runScript(VARDUM_SOURCE_DIR "/db/schema/demo/010_demo_resort.sql");
     stacja = demoStacja();
     op = anna();
     autoryzacja.kto = op;

@@ -129,8 +129,7 @@ class Rozliczenie : public testing::DatabaseTest {
     DatabaseTest::SetUp();
     ASSERT_TRUE(konfiguracja.isValid());
     setenv("VARDUM_CONFIG_DIR", konfiguracja.path().toUtf8().constData(), 1);
-    db::runScriptFile(station().connection(),
-                      std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
+    runScript(std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
     // Lock waits pass at once: the clock moves only when a lock retries.
     haki.tickMs = [this] { return zegar; };
     haki.sleepMs = [this](int ms) { zegar += static_cast<std::uint64_t>(ms); };
