@@ -9,6 +9,9 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C
 # A private settings folder so that tests never touch the user's settings.
 export VARDUM_CONFIG_DIR=${VARDUM_CONFIG_DIR:-$(mktemp -d)}
 export VARDUM_DATA_DIR=${VARDUM_DATA_DIR:-$(mktemp -d)}
+# A private lock folder for the embedded Firebird engine, so that this run
+# never waits on a database process of another run on the same machine.
+export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$(mktemp -d)}
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
 if [ -x scripts/test-server.sh ]; then

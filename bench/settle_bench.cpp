@@ -1,0 +1,116 @@
+// Settling a bill of 20 rows in cash on an embedded demo database; the
+// receipt goes to the virtual Posnet printer on 127.0.0.1. Argument 0
+// measures the database part alone, 1 the whole settlement with printing.
+#include "db/script_runner.h"
+#include "fiscal/fiscal_printer.h"
+#include "fiscal/printer_locks_db.h"
+#include "fiscal/receipt_source.h"
+#include "fiscal/sim/sim_printer.h"
+#include "platform/settings_store.h"
+#include "sales/settlement.h"
+#include "tests/support/test_database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace vardum;
+
+class CicheDialogi : public app::Dialogs {
+ public:
+  std::string ostatni;
+  bool pytanie(bool, const QString& tekst, bool) override {
+    ostatni = tekst.toStdString();
+    return true;
+  }
+  void czekaj(int) override {}
+  void czekaj_off() override {}
+};
+
+struct SettleBench {
+  QTemporaryDir konfiguracja;
+  std::unique_ptr<vardum::testing::TestDatabase> database;
+  std::unique_ptr<db::TDM1> dm;
+  std::unique_ptr<fiscal::sim::SimDrukarka> drukarka;
+  sales::StationConfig stacja;
+
+  SettleBench() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char nazwa[] = "vardum-jxt-bench";
+      static char* argv[] = {nazwa, nullptr};
+      new QCoreApplication(argc, argv);
+    }
+    setenv("VARDUM_CONFIG_DIR", konfiguracja.path().toUtf8().constData(), 1);
+    database = std::make_unique<vardum::testing::TestDatabase>();
+    dm = database->openStation();
+    db::runScriptFile(dm->connection(),
+                      std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
+    drukarka =
+        std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
+    drukarka->nasluchuj(0);
+    platform::SettingsStore s;
+    s.writeInteger(fiscal::kSekcjaDrukarki, "RodzajDrukarki_1", 3);
+    s.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnej_1", "ETHERNET");
+    s.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthIP_1", "127.0.0.1");
+    s.writeInteger(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthPort_1", drukarka->port());
+    s.writeString(fiscal::kSekcjaDrukarki, "Stawka23_1", "A");
+    s.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
+    fiscal::UstawSrodowisko({[](const QString&) {}, std::make_shared<fiscal::TBlokadyDrukarekDb>(*dm),
+                             std::make_shared<fiscal::TZrodloDokumentowDb>(*dm), 9});
+    stacja.firma = 1;
+    stacja.bar = "BAR1";
+    stacja.numerStanowiska = 1;
+  }
+
+  // 20 rows on table 5: 159.00 due.
+  void napelnij() {
+    db::Value v;
+    for (int i = 0; i < 20; ++i)
+      dm->oneValue(
+          "insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, NAZWA, "
+          "ID_MAG, TYP, "
+          "MODYFIKACJA_CENY) values ('BAR1', 5, 1, 'szt.', :CENA, '23', 0, :NAZWA, 5, 'M', 'N')",
+          "CENA;NAZWA", {db::Value(i % 2 ? 7.0L : 8.9L), db::Value("Pozycja " + std::to_string(i + 1))}, v);
+  }
+};
+
+SettleBench& bench() {
+  static SettleBench b;
+  return b;
+}
+
+void BM_SettleReceipt20(benchmark::State& state) {
+  auto& b = bench();
+  CicheDialogi dialogi;
+  sales::DrukFiskalnyStacji druk;
+  sales::UstawieniaRozliczenia ust;
+  ust.wymusPrefix = "PA";
+  ust.fiskalizuj = state.range(0) != 0;
+  ust.niePokazujOknaReszty = true;
+  app::R_oper op;
+  op.nazwisko = QStringLiteral("Kowalska Anna");
+  op.id = 9;
+  sales::DaneParagonu dane;
+  dane.bar = "BAR1";
+  dane.stolik = 5;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.napelnij();
+    sales::TRozliczenie r(*b.dm, b.stacja, ust, dialogi, druk);
+    state.ResumeTiming();
+    const auto w = r.zatwierdz_paragon(op, dane, -1, 0, 0, 159.00L);
+    if (!w.zakonczony || (ust.fiskalizuj && !w.zafiskalizowany)) {
+      state.SkipWithError(dialogi.ostatni.empty() ? "settlement failed" : dialogi.ostatni.c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_SettleReceipt20)->ArgName("druk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
