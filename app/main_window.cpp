@@ -6,7 +6,6 @@
 
 #include "db/connection.h"
 #include "db/query.h"
-#include "platform/ini_file.h"
 
 namespace vardum::app {
 
@@ -21,16 +20,6 @@ bool starszaWersja(const std::string& zapisana) {
   bool ok = false;
   const int v = t.toInt(&ok);
   return !ok || v < kNumerWersji;
-}
-
-void wczytajKategorie(const std::string& plik, StanStacji& s) {
-  const platform::IniFile ini = platform::IniFile::load(plik);
-  for (int n = 1; n <= 49; ++n) {
-    const std::string sekcja = "KATEGORIA" + std::to_string(n);
-    s.nazwy[n - 1] = QString::fromStdString(ini.readString(sekcja, "Nazwa", ""));
-    const QString jxt = QString::fromStdString(ini.readString(sekcja, "jxt", ""));
-    s.litery[n - 1] = jxt.isEmpty() ? QChar(0) : jxt[0];
-  }
 }
 
 MiejsceKategorii miejsceKategorii(int n, bool kompakt) {

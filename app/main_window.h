@@ -13,6 +13,7 @@
 
 #include "app/dialogs.h"
 #include "app/login.h"
+#include "app/station_config.h"
 
 namespace vardum::db {
 class TDM1;
@@ -20,9 +21,9 @@ class TDM1;
 
 namespace vardum::app {
 
-inline constexpr int kWersjaMajor = 3;
-inline constexpr int kWersjaMinor = 0;
-inline constexpr int kWersjaBuild = 140;
+inline constexpr int kWersjaMajor = kVersionMajor;
+inline constexpr int kWersjaMinor = kVersionMinor;
+inline constexpr int kWersjaBuild = kVersionBuild;
 // "3.0.140": the build always with three digits.
 QString tekstWersji(int major = kWersjaMajor, int minor = kWersjaMinor, int build = kWersjaBuild);
 // 30140 = major × 10000 + minor × 1000 + build.
@@ -34,8 +35,9 @@ QString tytulZWersja();
 // or not an integer: what's new and the new-version mail follow.
 bool starszaWersja(const std::string& zapisana);
 
-// Station values the window keeps (read at start-up and again after the
-// settings window).
+// Station values the window keeps (filled from the station object by
+// stanStacji, app/station_views.h, at start-up and again after the settings
+// window).
 struct StanStacji {
   int firma = 1;
   int magazynTowarow = 0;
@@ -61,10 +63,6 @@ struct StanStacji {
   // The station's own receipt table.
   int stolikParagonu() const { return -numerStanowiska; }
 };
-
-// Reads the category file: caption n = KATEGORIAn/Nazwa, letter n = first
-// character of KATEGORIAn/jxt.
-void wczytajKategorie(const std::string& plik, StanStacji& s);
 
 // Place of category button n (1 … 49) and its label, in the design layout or
 // the compact one used on a work area exactly 800 pixels wide.

@@ -3,33 +3,12 @@
 #include <QByteArray>
 
 #include "db/connection.h"
+#include "db/shared_ops.h"
 
 namespace vardum::app {
 
 namespace {
 constexpr char kKlucz[] = "vardum.jxt/Kelvarro";
-}
-
-void wczytajUstawieniaStacji(const platform::SettingsStore& s, StanStacji& st,
-                             const QString& drukarka_domyslna) {
-  const std::string sek = kSekcjaStacji;
-  auto tekst = [&](const char* k, const std::string& def = {}) {
-    return QString::fromStdString(s.readString(sek, k, def));
-  };
-  st.firma = s.readInteger(sek, "Firma", 1);
-  st.magazynTowarow = s.readInteger(sek, "MagazynTowarow", 0);
-  st.magazynUslug = s.readInteger(sek, "MagazynUslug", 0);
-  st.numerStanowiska = s.readInteger(sek, "NumerStanowiska", 0);
-  st.bar = tekst("Bar");
-  st.blokowanieWystawianiaParagonow = s.readBool(sek, "BlokowanieWystawianiaParagonow", false);
-  st.blokowanieStacjiKlienckiej = s.readBool(sek, "BlokowanieStacjiKlienckiej", false);
-  st.sprawdzanieRozliczeniaStolikow = s.readBool(sek, "SprawdzanieRozliczeniaStolikow", false);
-  st.tabletWydruk = s.readBool(sek, "TabletWydruk", false);
-  st.drukarkaRozliczenie = tekst("DrukarkaRozliczenie", drukarka_domyslna.toStdString());
-  st.drukarkaRozliczenieKopii = s.readInteger(sek, "DrukarkaRozliczenieKopii", 1);
-  st.drukarkaRozliczeniePodglad = s.readBool(sek, "DrukarkaRozliczeniePodglad", true);
-  st.margines = tekst("Margines", "0");
-  st.wymusPrefix = QString::fromStdString(s.readString("EdycjaFaktury", "WymusPrefix", "")).trimmed().left(2);
 }
 
 QString podpisWydruku() {
@@ -62,16 +41,11 @@ QString nazwaFirmy(db::TDM1& dm, int firma) {
 }
 
 QString opisKomputera(db::TDM1& dm, const QString& stacja) {
-  db::Value v;
-  if (!dm.oneValue("select OPIS from KOMPUTERY_OPIS where MAC = :MAC", "MAC", {stacja.toStdString()}, v))
-    return {};
-  return v.toQString().trimmed();
+  return QString::fromStdString(db::zwroc_opis_komputera(dm, stacja.toStdString()));
 }
 
 QString adresAktualizacji(db::TDM1& dm) {
-  db::Value v;
-  dm.oneValue("select P_STRING100 from POMOCNICZA where POLE = :POLE", "POLE", {"FTP_LOCAL"}, v);
-  QString host = v.toQString().trimmed();
+  QString host = QString::fromStdString(db::pomocnicza_zwroc_pole_string(dm, "FTP_LOCAL")).trimmed();
   if (host.isEmpty()) host = QString::fromLatin1(kDomyslnyHostAktualizacji);
   return QStringLiteral("ftp://") + host + QStringLiteral("/programy/vardum.jxt/aktualizacje");
 }

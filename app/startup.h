@@ -1,7 +1,6 @@
 #pragma once
 
-// Start-up pieces without windows: the station values read from the settings
-// store and the connection file, the update-service and support-mail
+// Start-up pieces without windows: the update-service and support-mail
 // interfaces (nothing behind them yet), the printout footer, the company
 // name's text transformation and the version check of the welcome timer.
 
@@ -48,12 +47,6 @@ inline constexpr const char* kSekcjaProgram = "Program";
 inline constexpr const char* kKluczWersji = "OstatnioUruchomionaWersjaJXT";
 inline constexpr const char* kDomyslnyHostAktualizacji = "aktualizacje.vardum.pl";
 
-// Station settings of section `vardum.jxt` (and `EdycjaFaktury`/`WymusPrefix`)
-// into the window's values. `drukarka_domyslna` is the default of
-// `DrukarkaRozliczenie`.
-void wczytajUstawieniaStacji(const platform::SettingsStore& s, StanStacji& stan,
-                             const QString& drukarka_domyslna);
-
 // "Wydruk wygenerowany przez system komputerowy "vardum.jxt" v.3.0.140" and
 // the maker's line.
 QString podpisWydruku();
@@ -66,10 +59,12 @@ QString zaszyfrujTekst(const QString& tekst);
 
 // The company name of `Firma`, unscrambled; empty when it cannot be read.
 QString nazwaFirmy(db::TDM1& dm, int firma);
-// Description of the computer with the station identifier.
+// Description of the computer with the station identifier (db's
+// zwroc_opis_komputera).
 QString opisKomputera(db::TDM1& dm, const QString& stacja);
 // The update server address: "ftp://" + host + "/programy/vardum.jxt/aktualizacje",
-// host from the back office's `FTP_LOCAL`, else the default host.
+// host from the back office's `FTP_LOCAL` (db's pomocnicza_zwroc_pole_string),
+// else the default host.
 QString adresAktualizacji(db::TDM1& dm);
 
 // The welcome timer's check: the stored version is older (or missing or no

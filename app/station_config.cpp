@@ -102,6 +102,7 @@ StationConfig readStationConfig(platform::SettingsStore& store, const std::strin
   c.drukarkaRozliczenieKopii = store.readInteger(s, "DrukarkaRozliczenieKopii", 1);
   c.drukarkaRozliczeniePodglad = store.readBool(s, "DrukarkaRozliczeniePodglad", true);
   c.tabletWydruk = store.readBool(s, "TabletWydruk", false);
+  c.przenoszenieNaBasen = store.readBool(s, "PrzenoszenieNaBasen", false);
   c.margines = store.readString(s, "Margines", "0");
   c.portSzeregowyCzytnikaRFID = store.readString("Program", "PortSzeregowyCzytnikaRFID", "");
   c.predkoscPortuCzytnikaRFID = store.readInteger("Program", "PredkoscPortuCzytnikaRFID", 9600);
@@ -119,14 +120,6 @@ Categories readCategories(const std::string& categoryFilePath) {
     category.litera = firstChars(ini.readString(section, "jxt", ""), 1);
   }
   return categories;
-}
-
-ConnectionSettings readConnectionSettings(const std::string& connectionFilePath) {
-  const platform::IniFile ini = platform::IniFile::load(connectionFilePath);
-  ConnectionSettings settings;
-  settings.serwerBaza = ini.readString("Polaczenie", "SerwerBaza", kDefaultDatabaseName);
-  settings.serwerSkrot = ini.readString("Polaczenie", "SerwerSkrot", "");
-  return settings;
 }
 
 const StationConfig& station() { return current(); }

@@ -1,11 +1,13 @@
 #pragma once
 
 // Station configuration: the station's own settings (section `vardum.jxt` of
-// the settings store and a few keys of other sections), the category file
-// "vardum.jxtSK.ini" of the data folder and the connection file
-// "vardum.jxt.ini" of the program folder. Every Part reads the station object
-// instead of the store; it is read at start-up and again after the settings
-// window closes.
+// the settings store and a few keys of other sections) and the category file
+// "vardum.jxtSK.ini" of the data folder. The connection file "vardum.jxt.ini"
+// is read by db::readConnectionFile. Every part of the program reads the
+// station object instead of the store; it is read at start-up and again after
+// the settings window closes. The narrower views other libraries take
+// (sales::StationConfig, db::StationContext, the main window's StanStacji)
+// are filled from it in app/station_views.h.
 
 #include <array>
 #include <optional>
@@ -23,8 +25,6 @@ inline constexpr int kVersionNumber = kVersionMajor * 10000 + kVersionMinor * 10
 
 inline constexpr const char* kStationSection = "vardum.jxt";
 inline constexpr const char* kCategoryFileName = "vardum.jxtSK.ini";
-inline constexpr const char* kConnectionFileName = "vardum.jxt.ini";
-inline constexpr const char* kDefaultDatabaseName = "VELAMOR.FDB";
 inline constexpr int kCategoryCount = 49;
 
 struct StationConfig {
@@ -45,6 +45,7 @@ struct StationConfig {
   int drukarkaRozliczenieKopii = 1;
   bool drukarkaRozliczeniePodglad = true;
   bool tabletWydruk = false;
+  bool przenoszenieNaBasen = false;
   std::string margines = "0";  // text holding an integer; read at each printout
   // Section `Program`.
   std::string portSzeregowyCzytnikaRFID;
@@ -80,11 +81,6 @@ struct Category {
 };
 using Categories = std::array<Category, kCategoryCount>;
 
-struct ConnectionSettings {
-  std::string serwerBaza = kDefaultDatabaseName;  // connection string
-  std::string serwerSkrot;                        // short server name for the main window
-};
-
 // Key migration. The station list moves `MagazynTowarow`, `MagazynUslug`,
 // `NumerStanowiska`, `Bar`, `RejestrWZ` from `STANOWISKO` to `vardum.jxt` and
 // erases `STANOWISKO`; with `fiscalPrinterKeys` (start-up only) the fiscal
@@ -99,9 +95,6 @@ StationConfig readStationConfig(platform::SettingsStore& store, const std::strin
 
 // Reads the 49 categories of a category file; a missing file gives empty ones.
 Categories readCategories(const std::string& categoryFilePath);
-
-// Section `Polaczenie` of the connection file.
-ConnectionSettings readConnectionSettings(const std::string& connectionFilePath);
 
 // The station object of this process.
 const StationConfig& station();

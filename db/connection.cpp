@@ -2,6 +2,7 @@
 
 #include "db/statement_wire.h"
 #include "platform/background_tasks.h"
+#include "platform/ini_file.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 namespace vardum::db {
@@ -28,11 +28,6 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 thread_local std::string tlsLastError;
 
 class StderrSink : public MessageSink {
@@ -43,30 +38,12 @@ class StderrSink : public MessageSink {
 }  // namespace
 
 ConnectionFile readConnectionFile(const std::string& path) {
+  const platform::IniFile ini = platform::IniFile::load(path);
   ConnectionFile f;
-  std::ifstream in(path);
-  if (!in) return f;
-  std::string line, section;
-  while (std::getline(in, line)) {
-    const std::string t = trim(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-    if (t.front() == '[' && t.back() == ']') {
-      section = lower(trim(t.substr(1, t.size() - 2)));
-      continue;
-    }
-    const std::size_t eq = t.find('=');
-    if (eq == std::string::npos || section != "polaczenie") continue;
-    const std::string key = lower(trim(t.substr(0, eq)));
-    const std::string value = trim(t.substr(eq + 1));
-    if (key == "serwerbaza")
-      f.serwerBaza = value;
-    else if (key == "serwerskrot")
-      f.serwerSkrot = value;
-    else if (key == "uzytkownik")
-      f.uzytkownik = value;
-    else if (key == "haslo")
-      f.haslo = value;
-  }
+  f.serwerBaza = ini.readString("Polaczenie", "SerwerBaza", kDefaultDatabase);
+  f.serwerSkrot = ini.readString("Polaczenie", "SerwerSkrot", "");
+  f.uzytkownik = ini.readString("Polaczenie", "Uzytkownik", "");
+  f.haslo = ini.readString("Polaczenie", "Haslo", "");
   return f;
 }
 

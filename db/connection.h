@@ -72,7 +72,10 @@ struct ConnectionFile {
   std::string haslo;
 };
 
-// Reads the connection file; a missing file or key keeps the default.
+// Reads the connection file "vardum.jxt.ini" (the one reader of it: the
+// station's start-up, the admin tool and the tests all come here); a missing
+// file or key keeps the default. Read as the station's other ini files are
+// (UTF-8 or Windows-1250, section and key names in any case, quotes dropped).
 ConnectionFile readConnectionFile(const std::string& path);
 // Parameters from the file, with VARDUM_DB_USER / VARDUM_DB_PASSWORD taking
 // precedence when set.

@@ -361,6 +361,7 @@ void TJXT_vardum::blokowanieTimer() {
   const bool startowa = blokadaStartowa(blokowanie->interval());
   const WynikBlokady w = petlaBlokady(startowa, FLogowanie, FOperatorzy, FDialogi);
   jxt_operator = w.op;
+  emit operatorZmieniony();
   if (startowa && w.zakonczyc) {
     FKoniec = true;
     QCoreApplication::quit();

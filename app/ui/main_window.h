@@ -141,6 +141,8 @@ class TJXT_vardum : public QWidget {
   void powitanieMinelo();
   // A successful start-up log-in.
   void zalogowanoStartowo();
+  // `jxt_operator` was set by a log-in of the lock timer.
+  void operatorZmieniony();
   // The window is being closed (FormClose): the version is written then.
   void zamykanie();
 

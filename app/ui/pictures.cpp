@@ -37,17 +37,17 @@ Opis opis(Obrazek r) {
     case Obrazek::Kaucje:
       return {QColor(150, 110, 60), "\u21BA", "KAUCJE"};
     case Obrazek::Rozliczenie:
-      return {QColor(60, 120, 150), "\u2399", "ROZLICZENIE"};
+      return {QColor(60, 120, 150), "\u2261", "ROZLICZENIE"};
     case Obrazek::Historia:
-      return {QColor(100, 100, 120), "\u231A", "HISTORIA"};
+      return {QColor(100, 100, 120), "\u2630", "HISTORIA"};
     case Obrazek::Blokada:
-      return {QColor(180, 140, 30), "\u26BF", "BLOKADA"};
+      return {QColor(180, 140, 30), "\u2612", "BLOKADA"};
     case Obrazek::Wyjscie:
-      return {QColor(170, 40, 40), "\u23FB", "WYJŚCIE"};
+      return {QColor(170, 40, 40), "\u21E5", "WYJŚCIE"};
     case Obrazek::Pytajnik:
       return {QColor(40, 100, 170), "?", ""};
     case Obrazek::Klepsydra:
-      return {QColor(40, 100, 170), "\u231B", ""};
+      return {QColor(40, 100, 170), "\u27F2", ""};
     case Obrazek::Pomoc:
       return {QColor(90, 90, 90), "\u260E", ""};
   }

@@ -6,6 +6,9 @@
 #include <QMovie>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
 
 #include "app/ui/pictures.h"
 
@@ -105,6 +108,19 @@ bool Tpytanie::wykonaj() {
 
 bool Tpytanie::zapytaj(bool dwa_przyciski, const QString& tekst, bool domyslny_tak) {
   Tpytanie d(dwa_przyciski, tekst, domyslny_tak, QApplication::activeWindow());
+  // Runs without an operator (process tests): with VARDUM_DIALOGI_ENTER set,
+  // every question is written to standard error (one line, breaks as \r \n)
+  // and answered by Enter as soon as it shows.
+  static const bool enter = qEnvironmentVariableIsSet("VARDUM_DIALOGI_ENTER");
+  if (enter) {
+    QString linia = tekstPytania(tekst);
+    linia.replace(QChar('\r'), QStringLiteral("\\r")).replace(QChar('\n'), QStringLiteral("\\n"));
+    std::fprintf(stderr, "vardum.jxt: pytanie: %s\n", linia.toUtf8().constData());
+    QTimer::singleShot(0, &d, [&d] {
+      QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(&d, &k);
+    });
+  }
   return d.wykonaj();
 }
 

@@ -10,20 +10,27 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "app/login_db.h"
 #include "app/startup.h"
+#include "app/station_config.h"
+#include "app/station_views.h"
+#include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
 #include "app/ui/pictures.h"
 #include "app/ui/pytanie.h"
 #include "db/connection.h"
 #include "db/locks.h"
+#include "fiscal/fiscal_printer.h"
+#include "fiscal/printer_locks_db.h"
+#include "fiscal/receipt_source.h"
 #include "platform/background_tasks.h"
 #include "platform/folders.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
-#include "platform/station_identity.h"
 #include "sales/ui/sprzedaz.h"
 
 namespace vardum::app {
@@ -109,8 +116,11 @@ class Aplikacja : public QApplication {
 };
 
 bool g_zamykanie = false;
+WartosciStacji g_wartosci;
 
 }  // namespace
+
+const WartosciStacji& wartosciStacji() { return g_wartosci; }
 
 int uruchomStacje(int argc, char** argv) {
   Aplikacja app(argc, argv);
@@ -139,6 +149,9 @@ int uruchomStacje(int argc, char** argv) {
 
   GuiDialogs dialogi;
   ustawDomyslneDialogi(&dialogi);
+  // F1 on any window opens the documentation for the focused control.
+  PomocF1 pomoc;
+  app.installEventFilter(&pomoc);
 
   // 4. Splash.
   QPointer<Tpowitanie> powitanie = new Tpowitanie;
@@ -157,32 +170,48 @@ int uruchomStacje(int argc, char** argv) {
   db::TDM1 dm(hooks);
   ustawObslugeBledow(&dm, &dialogi);
 
+  // The fiscal code's link to the station: messages, printer locks and
+  // stored documents through the data module. Cleared before the data module
+  // goes (the guard is destroyed first).
+  struct SrodowiskoFiskalne {
+    ~SrodowiskoFiskalne() { fiscal::UstawSrodowisko({}); }
+  } srodowisko_fiskalne;
+
   // 6. The main window's creation.
-  const QString program = QString::fromStdString(platform::programFolder());
+  const std::string program = platform::programFolder();
   platform::migrateOldSettingsKeys();
   const std::string dane = platform::dataFolder();
-  platform::prepareDataFolder(program.toStdString(), dane, platform::oldDataFolder());
+  platform::prepareDataFolder(program, dane, platform::oldDataFolder());
   platform::SettingsStore ustawienia;
+  // 6.9 The fiscal printers' values get their per-printer names.
+  migrateStationKeys(ustawienia, true);
 
-  const db::ConnectionFile plik = db::readConnectionFile(program.toStdString() + db::kConnectionFileName);
+  // 6.10 The connection (a failure has shown its message and asked to end).
+  const db::ConnectionFile plik = db::readConnectionFile(program + db::kConnectionFileName);
   if (dm.open(db::connectionParams(plik))) dm.startTimer();
-
-  StanStacji stan;
   if (dm.connected()) {
-    stan.idStacji = QString::fromStdString(platform::stationIdentity(ustawienia));
-    dm.setStationId(stan.idStacji.toStdString());
+    fiscal::UstawSrodowisko({[&dialogi](const QString& t) { dialogi.komunikat(t); },
+                             std::make_shared<fiscal::TBlokadyDrukarekDb>(dm),
+                             std::make_shared<fiscal::TZrodloDokumentowDb>(dm), 0});
   }
-  const QString drukarka_domyslna = QPrinterInfo::defaultPrinterName();
-  wczytajUstawieniaStacji(ustawienia, stan, drukarka_domyslna);
-  wczytajKategorie(dane + "vardum.jxtSK.ini", stan);
-  stan.serwerSkrot = QString::fromStdString(plik.serwerSkrot);
+
+  // 6.11 to 6.15 Station identity, settings and categories: the one station
+  // object; the window's values are filled from it.
+  const std::string drukarka_domyslna = QPrinterInfo::defaultPrinterName().toStdString();
+  const StationConfig& konfiguracja = loadStation(drukarka_domyslna);
+  if (dm.connected()) dm.setStationId(konfiguracja.idStacji);
+  const std::string plik_kategorii = dane + kCategoryFileName;
+  Categories kategorie = readCategories(plik_kategorii);
+  StanStacji stan = stanStacji(konfiguracja, kategorie, plik.serwerSkrot);
+  // The sales windows' view of the station; kept up to date after the
+  // settings window.
+  sales::StationConfig sprzedaz = konfiguracjaSprzedazy(konfiguracja, kategorie);
 
   BazaOperatorow operatorzy(dm);
-  OknoLogowania logowanie(operatorzy, dialogi, stan.idStacji, [&ustawienia] {
+  OknoLogowania logowanie(operatorzy, dialogi, stan.idStacji, [] {
     CzytnikRFID c;
-    c.port = QString::fromStdString(ustawienia.readString(kSekcjaProgram, "PortSzeregowyCzytnikaRFID", ""))
-                 .trimmed();
-    c.predkosc = ustawienia.readInteger(kSekcjaProgram, "PredkoscPortuCzytnikaRFID", 9600);
+    c.port = QString::fromStdString(station().portSzeregowyCzytnikaRFID).trimmed();
+    c.predkosc = station().predkoscPortuCzytnikaRFID;
     return c;
   });
   BazaOknaDb baza_okna(dm);
@@ -198,9 +227,12 @@ int uruchomStacje(int argc, char** argv) {
   };
   okna.dostepna_wersja = [&] { return aktualizacje.dostepnaWersja(); };
   okna.uruchom_aktualizacje = [&] { return aktualizacje.uruchomAktualizacje(); };
+  okna.szuflada = [](int firma) { fiscal::OtworzKasetkeStanowiska(firma, 1); };
   okna.wczytaj_ustawienia = [&](StanStacji& s) {
-    wczytajUstawieniaStacji(ustawienia, s, drukarka_domyslna);
-    wczytajKategorie(dane + "vardum.jxtSK.ini", s);
+    const StationConfig& c = reloadStation(drukarka_domyslna);
+    kategorie = readCategories(plik_kategorii);
+    s = stanStacji(c, kategorie, plik.serwerSkrot);
+    sprzedaz = konfiguracjaSprzedazy(c, kategorie);
   };
 
   auto* okno = new TJXT_vardum(stan, dialogi, operatorzy, logowanie, baza_okna, okna);
@@ -211,9 +243,9 @@ int uruchomStacje(int argc, char** argv) {
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
   sales::DrukBonowBrak druk_bonow(dialogi);
   sales::OperacjeRachunku operacje_rachunku(dialogi);
-  sales::OknaSprzedazy sprzedaz(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow, operacje_rachunku,
-                                dane);
-  sprzedaz.podlacz(*okno);
+  sales::OknaSprzedazy okna_sprzedazy(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
+                                      operacje_rachunku, dane);
+  okna_sprzedazy.podlacz(*okno);
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);
@@ -222,11 +254,31 @@ int uruchomStacje(int argc, char** argv) {
   okno->blokowanie->stop();  // the first show starts it for the start-up log-in
   QApplication::setApplicationDisplayName(tytulZWersja());
   okno->setWindowTitle(tytulZWersja());
-  QString firma, opis;
   if (dm.connected()) {
-    firma = nazwaFirmy(dm, stan.firma);
-    opis = opisKomputera(dm, stan.idStacji);
+    g_wartosci.firma = nazwaFirmy(dm, stan.firma);
+    g_wartosci.opisKomputera = opisKomputera(dm, stan.idStacji);
+    g_wartosci.baza = QString::fromStdString(db::connectionParams(plik).database);
   }
+  // The logged-in operator goes with every fiscal printout's printer lock.
+  QObject::connect(okno, &TJXT_vardum::operatorZmieniony, okno, [okno] {
+    fiscal::TSrodowiskoDrukarki s = fiscal::Srodowisko();
+    s.idOperatora = okno->jxt_operator.id;
+    fiscal::UstawSrodowisko(std::move(s));
+  });
+
+  // 7. The long-lived windows, created in this order, each followed by the
+  // pending messages: Tlista, Trachunek_szcz, Tedycja_ceny, Tnip_ed,
+  // Tr_edycja, Tkarnety_form, Tilosc_zmiana, Tprzycz_zmiany, Treszta,
+  // Tus_powiazane, Tus_pow_opcj, Tklawiat, This_lista. They live until the
+  // main window goes (before the data module). Each window is added here with
+  // `dlugotrwale(std::make_unique<...>(...))` as its part of the program
+  // lands; the on-screen keyboard is a frame inside the windows that use it.
+  std::vector<std::unique_ptr<QWidget>> okna_dlugotrwale;
+  [[maybe_unused]] auto dlugotrwale = [&okna_dlugotrwale](std::unique_ptr<QWidget> w) {
+    okna_dlugotrwale.push_back(std::move(w));
+    QCoreApplication::processEvents();
+  };
+  QCoreApplication::processEvents();
 
   // First show: without a connection the program ends here (the message has
   // been shown).
@@ -244,7 +296,7 @@ int uruchomStacje(int argc, char** argv) {
   QObject::connect(okno, &TJXT_vardum::powitanieMinelo, okno, [&] {
     delete powitanie;
     if (pokazNowosci(ustawienia)) {
-      const QString nowosci = program + "CoNowego.txt";
+      const QString nowosci = QString::fromStdString(program) + "CoNowego.txt";
       if (QFileInfo::exists(nowosci)) QDesktopServices::openUrl(QUrl::fromLocalFile(nowosci));
       poczta.nowaWersja();
     }
@@ -261,15 +313,16 @@ int uruchomStacje(int argc, char** argv) {
   platform::waitForBackgroundTasks();
   okno->blokowanie->stop();
   okno->powitanie->stop();
+  fiscal::UstawSrodowisko({});
+  okna_dlugotrwale.clear();
   dm.close();
   delete powitanie;
+  const bool bez_operatora = okno->koniecProgramu();
   delete okno;
   ustawObslugeBledow(nullptr, nullptr);
   ustawDomyslneDialogi(nullptr);
   QCoreApplication::processEvents();
-  (void)firma;
-  (void)opis;
-  return okno && okno->koniecProgramu() ? 0 : wynik;
+  return bez_operatora ? 0 : wynik;
 }
 
 }  // namespace vardum::app

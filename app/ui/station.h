@@ -26,6 +26,14 @@ class Tpowitanie : public QWidget {
   int FKlatka = 0;
 };
 
+// Values read once at start-up for the diagnostics and the support mail.
+struct WartosciStacji {
+  QString firma;          // company name (unscrambled)
+  QString opisKomputera;  // the station's computer description
+  QString baza;           // the database name the connection uses
+};
+const WartosciStacji& wartosciStacji();
+
 // Runs the program; returns the process exit status.
 int uruchomStacje(int argc, char** argv);
 

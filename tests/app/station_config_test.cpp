@@ -1,4 +1,5 @@
 #include "app/station_config.h"
+#include "db/connection.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -140,13 +141,15 @@ TEST_F(StationConfigTest, ShippedCategoryFileUsesLettersInOrder) {
   EXPECT_EQ(categories[0].nazwa, "Kawa");
 }
 
-TEST_F(StationConfigTest, ConnectionFile) {
-  EXPECT_EQ(readConnectionSettings(file("brak.ini")).serwerBaza, "VELAMOR.FDB");
+// The one reader of the connection file reads it as the other ini files are.
+TEST_F(StationConfigTest, ConnectionFileThroughTheDataModulesReader) {
+  EXPECT_EQ(db::readConnectionFile(file("brak.ini")).serwerBaza, "VELAMOR.FDB");
+  // Windows-1250 bytes ("Zdrój" with 0xF3), a quoted value, section in other case.
   std::ofstream(file("vardum.jxt.ini"))
-      << "[Polaczenie]\nSerwerBaza=serwer:/bazy/uzdrowisko.fdb\nSerwerSkrot=SERWER\n";
-  const ConnectionSettings c = readConnectionSettings(file("vardum.jxt.ini"));
+      << "[POLACZENIE]\nSerwerBaza=\"serwer:/bazy/uzdrowisko.fdb\"\nserwerskrot=Zdr\xF3j\n";
+  const db::ConnectionFile c = db::readConnectionFile(file("vardum.jxt.ini"));
   EXPECT_EQ(c.serwerBaza, "serwer:/bazy/uzdrowisko.fdb");
-  EXPECT_EQ(c.serwerSkrot, "SERWER");
+  EXPECT_EQ(c.serwerSkrot, "Zdrój");
 }
 
 TEST_F(StationConfigTest, ReloadKeepsIdentityAndFolders) {
