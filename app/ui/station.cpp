@@ -24,6 +24,7 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/station_identity.h"
+#include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
 
 namespace vardum::app {
@@ -210,7 +211,7 @@ int uruchomStacje(int argc, char** argv) {
   // Selling to a table: product list, bill and tables windows.
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
   sales::DrukBonowBrak druk_bonow(dialogi);
-  sales::OperacjeRachunku operacje_rachunku(dialogi);
+  sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy sprzedaz(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow, operacje_rachunku,
                                 dane);
   sprzedaz.podlacz(*okno);
