@@ -155,6 +155,33 @@ TEST_F(SettleWindow, MarkedRowsOnlyAndTheTaxNumberReachesTheReceipt) {
   EXPECT_EQ(okno.nipLabel->text(), "775-100-14-52");
 }
 
+// The card window the test answers: the whole amount paid by card.
+struct KartaZaplacona : sales::OknoPlatnosciKarta {
+  std::vector<sales::PodzialPlatnosci> podzialy;
+  std::optional<sales::PodzialPlatnosci> pokaz(const app::R_oper&, char, int,
+                                               sales::PodzialPlatnosci p) override {
+    podzialy.push_back(p);
+    return p;
+  }
+};
+
+TEST_F(SettleWindow, CardSaleGoesThroughTheCardWindowAndClosesTheBill) {
+  platform::SettingsStore().writeString("Program", "TerminalKartPlatniczychIP", "127.0.0.1");
+  KartaZaplacona karta;
+  rozliczenia.ustawOknoKarty(&karta);
+  dodaj(7, 1, 1);  // 7.00
+  QString doZaplaty;
+  EXPECT_TRUE(rozliczPrzyciskiem(7, &Trachunek_szcz::karta, doZaplaty))
+      << dialogi.teksty().join("|").toStdString();
+  EXPECT_TRUE(doZaplaty.isEmpty());  // no change window for a card sale
+  ASSERT_EQ(karta.podzialy.size(), 1u);
+  EXPECT_EQ(karta.podzialy[0], (sales::PodzialPlatnosci{700, 0}));
+  EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'K'").toString(), "7");
+  EXPECT_EQ(ile("select count(*) from KASA"), 0);
+  EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 7"), 0);
+  ASSERT_EQ(drukarka->protokol().paragony.size(), 1u);
+}
+
 TEST(NipDoParagonu, ThePlaceholderIsNoTaxNumber) {
   const std::vector<std::pair<std::string, std::string>> przypadki = {
       {"000-000-00-00", ""}, {"", ""}, {"775-100-14-52", "775-100-14-52"}, {"0000000001", "0000000001"}};
