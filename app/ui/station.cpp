@@ -31,6 +31,7 @@
 #include "platform/folders.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
 
 namespace vardum::app {
@@ -242,7 +243,7 @@ int uruchomStacje(int argc, char** argv) {
   // Selling to a table: product list, bill and tables windows.
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
   sales::DrukBonowBrak druk_bonow(dialogi);
-  sales::OperacjeRachunku operacje_rachunku(dialogi);
+  sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy okna_sprzedazy(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);
   okna_sprzedazy.podlacz(*okno);

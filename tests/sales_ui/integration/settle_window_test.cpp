@@ -1,0 +1,192 @@
+// The bill window's settlement buttons on a fresh demo database: a cash sale
+// with the change window, stored and printed on the virtual Posnet Thermal
+// printer on 127.0.0.1.
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "fiscal/fiscal_printer.h"
+#include "fiscal/sim/sim_printer.h"
+#include "platform/settings_store.h"
+#include "sales/basket_entry.h"
+#include "sales/nip.h"
+#include "sales/ui/operacje_rozliczenia.h"
+#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/settlement_windows.h"
+#include "sales/ui/us_powiazane.h"
+#include "sales_window_fixture.h"
+
+namespace vardum::testing {
+namespace {
+
+using sales::Trachunek_szcz;
+
+class SettleWindow : public SalesWindowTest {
+ protected:
+  void SetUp() override {
+    SalesWindowTest::SetUp();
+    drukarka =
+        std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("thermal")));
+    ASSERT_TRUE(drukarka->nasluchuj(0));
+    platform::SettingsStore st;
+    st.writeString("EdycjaFaktury", "WymusPrefix", "PA");
+    st.writeString("Program", "TerminalKartPlatniczychIP", "");
+    st.writeBool("vardum.jxt", "NiePokazujOknaReszty", false);
+    st.writeInteger(fiscal::kSekcjaDrukarki, "RodzajDrukarki_1", 2);
+    st.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnej_1", "ETHERNET");
+    st.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthIP_1", "127.0.0.1");
+    st.writeInteger(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthPort_1", drukarka->port());
+    st.writeString(fiscal::kSekcjaDrukarki, "Stawka23_1", "A");
+    st.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
+    sales::zapiszOstatniNip("");
+    k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
+        station(), stacja, oper, dialogi, autoryzacja, druk, rozliczenia, folder.path().toStdString() + "/"});
+  }
+  void TearDown() override {
+    fiscal::UstawSrodowisko({});  // it holds this test's data module
+    SalesWindowTest::TearDown();
+  }
+
+  void dodaj(int stolik, int id, double ilosc) {
+    sales::OpcjePowiazanychOkno opcje(*k, nullptr);
+    sales::TWpisKoszyka wpis(station(), stacja, oper, dialogi, nullptr, opcje);
+    ASSERT_TRUE(wpis.dodaj_do_rachunku(stolik, id, "M", ilosc, -1, false, "").ok)
+        << dialogi.teksty().join("|").toStdString();
+  }
+  db::Value jeden(const std::string& sql) {
+    db::Value v;
+    EXPECT_TRUE(station().oneValue(sql, "", {}, v)) << sql << ": " << db::TDM1::lastError();
+    return v;
+  }
+  long long ile(const std::string& sql) { return jeden(sql).toInt64(); }
+
+  // Runs `akcja` on the change window once it is the modal window (the
+  // fiscal print before it runs event loops of its own).
+  static void gdyReszta(std::function<void(sales::Treszta*)> akcja) {
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, [t, akcja] {
+      auto* r = qobject_cast<sales::Treszta*>(QApplication::activeModalWidget());
+      if (r == nullptr) return;
+      t->stop();
+      t->deleteLater();
+      akcja(r);
+    });
+    t->start(10);
+  }
+
+  // Opens the bill of `stolik` modally, presses `przycisk` in it and answers
+  // the change window (its amount due goes to `doZaplaty`); the bill is
+  // closed by the test when the settlement left it open.
+  bool rozliczPrzyciskiem(int stolik, QToolButton* Trachunek_szcz::*przycisk, QString& doZaplaty) {
+    Trachunek_szcz okno(*k);
+    bool zamknietyPrzezRozliczenie = true;
+    gdyOtwarte([&](QWidget* w) {
+      ASSERT_EQ(w, &okno);
+      gdyReszta([&](sales::Treszta* t) {
+        doZaplaty = QString::number(static_cast<double>(t->model().zo_zaplaty()), 'f', 2);
+        t->reject();
+      });
+      (okno.*przycisk)->click();
+      if (okno.isVisible()) {
+        zamknietyPrzezRozliczenie = false;
+        okno.reject();
+      }
+    });
+    okno.pokaz(QStringLiteral("Stolik %1").arg(stolik), stolik, true);
+    return zamknietyPrzezRozliczenie;
+  }
+
+  std::unique_ptr<fiscal::sim::SimDrukarka> drukarka;
+  sales::OperacjeRozliczenia rozliczenia{dialogi};
+};
+
+TEST_F(SettleWindow, CashSaleIsStoredPrintedAndShowsTheChange) {
+  dodaj(5, 1, 2);  // Herbata czarna 7.00 × 2
+  dodaj(5, 2, 1);  // 8.00
+  QString doZaplaty;
+  EXPECT_TRUE(rozliczPrzyciskiem(5, &Trachunek_szcz::gotowka, doZaplaty))
+      << dialogi.teksty().join("|").toStdString();
+  EXPECT_EQ(doZaplaty, "22.00");
+
+  EXPECT_EQ(ile("select count(*) from DET_NAG where SERIA = 'PA' and NR = 1"), 1);
+  EXPECT_EQ(ile("select count(*) from DET_POZ"), 2);
+  EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'G'").toString(), "22");
+  EXPECT_EQ(jeden("select KWOTA from KASA where TYP = 'KP'").toString(), "22");
+  EXPECT_EQ(ile("select count(*) from DET_NIP"), 0);
+  EXPECT_EQ(jeden("select FISKALIZACJA from DET_NAG").toString(), "T");
+  EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 5"), 0);
+
+  auto& sim = drukarka->protokol();
+  ASSERT_EQ(sim.paragony.size(), 1u) << dialogi.teksty().join("|").toStdString();
+  EXPECT_EQ(sim.paragony[0].total, 2200);
+  EXPECT_TRUE(sim.paragony[0].nip.isEmpty());
+}
+
+TEST_F(SettleWindow, MarkedRowsOnlyAndTheTaxNumberReachesTheReceipt) {
+  dodaj(6, 1, 1);  // 7.00
+  dodaj(6, 2, 1);  // 8.00
+  Trachunek_szcz okno(*k);
+  okno.przygotuj("Stolik 6", 6, true);
+  okno.klik(2, 0);  // the 8.00 row only
+  gdyOtwarte([](QWidget* w) {
+    auto* d = qobject_cast<sales::Tnip_ed*>(w);
+    ASSERT_NE(d, nullptr);
+    d->findChild<QLineEdit*>()->setText("775-100-14-52");
+    d->accept();
+  });
+  okno.nip->click();
+  EXPECT_EQ(okno.nipLabel->text(), "775-100-14-52");
+  bool reszta = false;
+  gdyReszta([&](sales::Treszta* t) {
+    reszta = true;
+    t->reject();
+  });
+  okno.gotowka->click();
+
+  EXPECT_TRUE(reszta);
+  EXPECT_EQ(jeden("select NIP from DET_NIP").toString(), "7751001452");
+  EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'G'").toString(), "8");
+  EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 6"), 1);
+  ASSERT_EQ(drukarka->protokol().paragony.size(), 1u);
+  EXPECT_EQ(drukarka->protokol().paragony[0].nip, QByteArray("7751001452"));
+  // The bill still has a row: the tax number stays.
+  EXPECT_EQ(okno.nipLabel->text(), "775-100-14-52");
+}
+
+// The card window the test answers: the whole amount paid by card.
+struct KartaZaplacona : sales::OknoPlatnosciKarta {
+  std::vector<sales::PodzialPlatnosci> podzialy;
+  std::optional<sales::PodzialPlatnosci> pokaz(const app::R_oper&, char, int,
+                                               sales::PodzialPlatnosci p) override {
+    podzialy.push_back(p);
+    return p;
+  }
+};
+
+TEST_F(SettleWindow, CardSaleGoesThroughTheCardWindowAndClosesTheBill) {
+  platform::SettingsStore().writeString("Program", "TerminalKartPlatniczychIP", "127.0.0.1");
+  KartaZaplacona karta;
+  rozliczenia.ustawOknoKarty(&karta);
+  dodaj(7, 1, 1);  // 7.00
+  QString doZaplaty;
+  EXPECT_TRUE(rozliczPrzyciskiem(7, &Trachunek_szcz::karta, doZaplaty))
+      << dialogi.teksty().join("|").toStdString();
+  EXPECT_TRUE(doZaplaty.isEmpty());  // no change window for a card sale
+  ASSERT_EQ(karta.podzialy.size(), 1u);
+  EXPECT_EQ(karta.podzialy[0], (sales::PodzialPlatnosci{700, 0}));
+  EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'K'").toString(), "7");
+  EXPECT_EQ(ile("select count(*) from KASA"), 0);
+  EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 7"), 0);
+  ASSERT_EQ(drukarka->protokol().paragony.size(), 1u);
+}
+
+TEST(NipDoParagonu, ThePlaceholderIsNoTaxNumber) {
+  const std::vector<std::pair<std::string, std::string>> przypadki = {
+      {"000-000-00-00", ""}, {"", ""}, {"775-100-14-52", "775-100-14-52"}, {"0000000001", "0000000001"}};
+  for (const auto& [etykieta, nip] : przypadki) EXPECT_EQ(sales::nipDoParagonu(etykieta), nip) << etykieta;
+}
+
+}  // namespace
+}  // namespace vardum::testing
