@@ -552,10 +552,17 @@ WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, const
   dane.filtr = rachunek.filtr_pozycji("", false);
   dane.nip = nip;
   dane.odczyt = odczyt;
-  FDialogi.czekaj(1);
-  w.paragon = gotowkowy ? zatwierdz_paragon(*op, dane, -1, 0, 0, doZaplaty)
-                        : zatwierdz_paragon(*op, dane, -1, 0, doZaplaty, 0);
-  FDialogi.czekaj_off();
+  {
+    // The wait window goes away also when the settlement throws (a lost
+    // connection travels up to the station's error handler).
+    struct Czekaj {
+      app::Dialogs& d;
+      explicit Czekaj(app::Dialogs& dialogi) : d(dialogi) { d.czekaj(1); }
+      ~Czekaj() { d.czekaj_off(); }
+    } czekaj(FDialogi);
+    w.paragon = gotowkowy ? zatwierdz_paragon(*op, dane, -1, 0, 0, doZaplaty)
+                          : zatwierdz_paragon(*op, dane, -1, 0, doZaplaty, 0);
+  }
   if (gotowkowy && w.paragon.zakonczony && !FUst.niePokazujOknaReszty && FOknoReszty)
     FOknoReszty->pokaz(doZaplaty);
 
