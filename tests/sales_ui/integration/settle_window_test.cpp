@@ -3,6 +3,8 @@
 // printer on 127.0.0.1.
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include "sales/ui/settlement_windows.h"
 #include "sales/ui/us_powiazane.h"
 #include "sales_window_fixture.h"
+#include "terminals/ui/plat_karta.h"
+#include "tools/sim-terminal/symulator.h"
 
 namespace vardum::testing {
 namespace {
@@ -62,18 +66,22 @@ class SettleWindow : public SalesWindowTest {
   }
   long long ile(const std::string& sql) { return jeden(sql).toInt64(); }
 
-  // Runs `akcja` on the change window once it is the modal window (the
-  // fiscal print before it runs event loops of its own).
-  static void gdyReszta(std::function<void(sales::Treszta*)> akcja) {
+  // Runs `akcja` on a window of type W once it is the modal window (the
+  // wait window and the fiscal print before it run event loops of their own).
+  template <class W>
+  static void gdyOkno(std::function<void(W*)> akcja) {
     auto* t = new QTimer;
     QObject::connect(t, &QTimer::timeout, [t, akcja] {
-      auto* r = qobject_cast<sales::Treszta*>(QApplication::activeModalWidget());
-      if (r == nullptr) return;
+      auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+      if (w == nullptr) return;
       t->stop();
       t->deleteLater();
-      akcja(r);
+      akcja(w);
     });
     t->start(10);
+  }
+  static void gdyReszta(std::function<void(sales::Treszta*)> akcja) {
+    gdyOkno<sales::Treszta>(std::move(akcja));
   }
 
   // Opens the bill of `stolik` modally, presses `przycisk` in it and answers
@@ -180,6 +188,73 @@ TEST_F(SettleWindow, CardSaleGoesThroughTheCardWindowAndClosesTheBill) {
   EXPECT_EQ(ile("select count(*) from KASA"), 0);
   EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 7"), 0);
   ASSERT_EQ(drukarka->protokol().paragony.size(), 1u);
+}
+
+// The station's own card window against the virtual Polcard terminal: the
+// cashier may move part of the amount to cash first, then "Realizuj" charges
+// the card part on the terminal and the window completes by itself.
+TEST_F(SettleWindow, CardWindowChargesTheVirtualTerminal) {
+  struct Przypadek {
+    const char* naGotowke;  // typed and moved to cash before the payment; null: none
+    const char* karta;
+    const char* gotowka;  // null: no cash row
+    const char* reszta;   // the change window's amount due; empty: not shown
+  };
+  const std::vector<Przypadek> przypadki = {{nullptr, "7", nullptr, ""}, {"3,00", "4", "3", "3.00"}};
+  int stolik = 8;
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.naGotowke ? p.naGotowke : "card only");
+    simterminal::Opcje o;
+    o.protokol = simterminal::Protokol::Polcard;
+    simterminal::Symulator terminal(o);
+    terminal.start();
+    platform::SettingsStore st;
+    st.writeString("Program", "TerminalKartPlatniczychProtokol", "POLCARD");
+    st.writeString("Program", "TerminalKartPlatniczychIP", "127.0.0.1");
+    st.writeInteger("Program", "TerminalKartPlatniczychPORT", terminal.port());
+    st.writeString("Program", "TerminalKartPlatniczychDane", "TERM0001");
+    dodaj(stolik, 1, 1);  // 7.00
+    QString oknoKarty;
+    gdyOkno<terminals::Tplat_karta>([&](terminals::Tplat_karta* w) {
+      oknoKarty = w->findChild<QLineEdit*>("kwota")->text();
+      auto przycisk = [w](const QString& napis) {
+        for (auto* b : w->findChildren<QPushButton*>())
+          if (b->text() == napis) return b;
+        return static_cast<QPushButton*>(nullptr);
+      };
+      if (p.naGotowke != nullptr) {
+        w->findChild<QLineEdit*>("kwota")->setText(p.naGotowke);
+        przycisk("Zamień na gotówkę")->click();
+      }
+      przycisk("Realizuj")->click();
+    });
+    QString doZaplaty;
+    EXPECT_TRUE(rozliczPrzyciskiem(stolik, &Trachunek_szcz::karta, doZaplaty))
+        << dialogi.teksty().join("|").toStdString();
+    EXPECT_EQ(oknoKarty, "7,00");
+    EXPECT_EQ(doZaplaty, p.reszta);
+    EXPECT_TRUE(terminal.bledy().empty()) << terminal.bledy().front();
+
+    const std::string id = jeden("select max(ID) from DET_NAG").toString();
+    EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'K' and ID_NAG = " + id).toString(),
+              p.karta);
+    EXPECT_EQ(ile("select count(*) from DET_NAG_PL where RODZAJ = 'G' and ID_NAG = " + id),
+              p.gotowka ? 1 : 0);
+    if (p.gotowka) {
+      EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'G' and ID_NAG = " + id).toString(),
+                p.gotowka);
+      EXPECT_EQ(jeden("select KWOTA from KASA where TYP = 'KP' and ID_TRANZAKCJI = " + id).toString(),
+                p.gotowka);
+    }
+    EXPECT_EQ(
+        jeden("select KWOTA from KARTA_POTW_ZAPL where STATUS = 'T' and RODZAJ = 'P' and ID_POW = " + id)
+            .toString(),
+        p.karta);
+    EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = " + std::to_string(stolik)), 0);
+    ++stolik;
+  }
+  ASSERT_EQ(drukarka->protokol().paragony.size(), 2u);
+  EXPECT_EQ(drukarka->protokol().paragony[1].total, 700);
 }
 
 TEST(NipDoParagonu, ThePlaceholderIsNoTaxNumber) {
