@@ -31,6 +31,7 @@
 #include "platform/folders.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 #include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
 
@@ -190,6 +191,16 @@ int uruchomStacje(int argc, char** argv) {
   // 6.10 The connection (a failure has shown its message and asked to end).
   const db::ConnectionFile plik = db::readConnectionFile(program + db::kConnectionFileName);
   if (dm.open(db::connectionParams(plik))) dm.startTimer();
+  // SIGTERM/SIGINT (a system shutdown, a service stop) end the station as its
+  // own exit does: every event loop ends and the attachment closes. Taken
+  // over after the first attachment, whose client library sets its own.
+  platform::TerminationSignals sygnaly;
+  QObject::connect(&sygnaly, &platform::TerminationSignals::received, &app, [] {
+    std::fprintf(stderr, "vardum.jxt: ending on a termination signal\n");
+    g_zamykanie = true;
+    platform::setClosing(true);
+    QCoreApplication::exit(0);
+  });
   if (dm.connected()) {
     fiscal::UstawSrodowisko({[&dialogi](const QString& t) { dialogi.komunikat(t); },
                              std::make_shared<fiscal::TBlokadyDrukarekDb>(dm),
@@ -307,7 +318,8 @@ int uruchomStacje(int argc, char** argv) {
     QCoreApplication::quit();
   });
 
-  const int wynik = QApplication::exec();
+  // A termination signal during start-up has already asked for the end.
+  const int wynik = g_zamykanie ? 0 : QApplication::exec();
 
   // Destruction of the main window (FormDestroy).
   g_zamykanie = true;

@@ -65,6 +65,16 @@ Treszta::Treszta(const std::string& katalog, long double kwota, QWidget* parent)
   connect(wyjdz, &QPushButton::clicked, this, &QDialog::accept);
   uklad->addWidget(wyjdz, 4, 2);
 
+  // Sized for a finger: large figures, keys at least 64 × 52.
+  setStyleSheet(
+      QStringLiteral("QWidget { font-size: 16pt; }"
+                     "QLineEdit { font-size: 20pt; min-height: 44px; }"
+                     "QPushButton { min-height: 52px; min-width: 64px; }"
+                     "QListWidget { font-size: 18pt; }"));
+  reszta1->setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold;"));
+  wyjdz->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
+  podpowiedz->setMinimumWidth(200);
+
   connect(doZaplaty, &QPushButton::clicked, this, [this] {
     FModel.przywroc();
     pokaz();

@@ -53,6 +53,10 @@ Tplat_karta::Tplat_karta(db::TDM1& dm, TUstawienia& ustawienia,
   pomin = new QPushButton(QStringLiteral("Pomiń płatność"), this);
   for (QLabel* l : {dozaplaty, karta, gotowka, zaplacono, status})
     l->setStyleSheet(QStringLiteral("color: white; font-size: 16pt;"));
+  // Sized for a finger: every button at least 52 px high, the amount large.
+  setStyleSheet(styleSheet() + QStringLiteral("QLabel { color: white; font-size: 14pt; }"
+                                              "QPushButton { font-size: 14pt; min-height: 52px; }"
+                                              "QLineEdit { font-size: 20pt; min-height: 44px; }"));
 
   auto* uklad = new QVBoxLayout(this);
   uklad->addWidget(dozaplaty);
