@@ -23,6 +23,13 @@ QString liczba(long double v) { return QString::fromStdString(util::FormatNumber
 Treszta::Treszta(const std::string& katalog, long double kwota, QWidget* parent)
     : QDialog(parent), FModel(kwota), FSzybkie(czytajSzybkieKlawisze(katalog)) {
   setWindowTitle(QStringLiteral("Wydanie reszty ..."));
+  // Sized for a finger: large figures, keys at least 64 × 52. Set once,
+  // before the children exist.
+  setStyleSheet(
+      QStringLiteral("QWidget { font-size: 16pt; }"
+                     "QLineEdit { font-size: 20pt; min-height: 44px; }"
+                     "QPushButton { min-height: 52px; min-width: 64px; }"
+                     "QListWidget { font-size: 18pt; }"));
   zo_zaplaty = new QLineEdit(this);
   zo_zaplaty->setReadOnly(true);
   gotowka = new QLineEdit(this);
@@ -65,12 +72,6 @@ Treszta::Treszta(const std::string& katalog, long double kwota, QWidget* parent)
   connect(wyjdz, &QPushButton::clicked, this, &QDialog::accept);
   uklad->addWidget(wyjdz, 4, 2);
 
-  // Sized for a finger: large figures, keys at least 64 × 52.
-  setStyleSheet(
-      QStringLiteral("QWidget { font-size: 16pt; }"
-                     "QLineEdit { font-size: 20pt; min-height: 44px; }"
-                     "QPushButton { min-height: 52px; min-width: 64px; }"
-                     "QListWidget { font-size: 18pt; }"));
   reszta1->setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold;"));
   wyjdz->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
   podpowiedz->setMinimumWidth(200);

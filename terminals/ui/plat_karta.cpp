@@ -35,7 +35,13 @@ Tplat_karta::Tplat_karta(db::TDM1& dm, TUstawienia& ustawienia,
       FZapis(dm) {
   setObjectName(QStringLiteral("plat_karta"));
   resize(696, 470);
-  setStyleSheet(QStringLiteral("QDialog#plat_karta { background-color: #206690; }"));  // 11691808 as BGR
+  // Background 11691808 as BGR; sized for a finger: every button at least
+  // 52 px high, the amount large. Set once, before the children exist.
+  setStyleSheet(
+      QStringLiteral("QDialog#plat_karta { background-color: #206690; }"
+                     "QLabel { color: white; font-size: 14pt; }"
+                     "QPushButton { font-size: 14pt; min-height: 52px; }"
+                     "QLineEdit { font-size: 20pt; min-height: 44px; }"));
   dozaplaty = new QLabel(this);
   karta = new QLabel(this);
   gotowka = new QLabel(this);
@@ -53,10 +59,6 @@ Tplat_karta::Tplat_karta(db::TDM1& dm, TUstawienia& ustawienia,
   pomin = new QPushButton(QStringLiteral("Pomiń płatność"), this);
   for (QLabel* l : {dozaplaty, karta, gotowka, zaplacono, status})
     l->setStyleSheet(QStringLiteral("color: white; font-size: 16pt;"));
-  // Sized for a finger: every button at least 52 px high, the amount large.
-  setStyleSheet(styleSheet() + QStringLiteral("QLabel { color: white; font-size: 14pt; }"
-                                              "QPushButton { font-size: 14pt; min-height: 52px; }"
-                                              "QLineEdit { font-size: 20pt; min-height: 44px; }"));
 
   auto* uklad = new QVBoxLayout(this);
   uklad->addWidget(dozaplaty);
