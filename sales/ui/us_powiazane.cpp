@@ -94,7 +94,7 @@ void Tus_powiazane::odswiez() {
     const QString kolor = brak ? "red" : "black";
     siatka->setRowHeight(r, 52);
     ustawHtml(siatka, r, 0, img(t.wylaczona ? 1 : 0));
-    QString n = QStringLiteral("<font size=\"4\" color=\"%1\">%2</font> (%3)")
+    QString n = QStringLiteral("<font size=\"12\" color=\"%1\">%2</font> (%3)")
                     .arg(kolor, q(t.nazwa).toHtmlEscaped(), q(t.magazynNazwa).toHtmlEscaped());
     if (t.opcjeGrupa != "N" && !t.opcjeGrupa.empty()) n += " " + img(2);
     ustawHtml(siatka, r, 1, n);
@@ -153,7 +153,7 @@ void Tus_pow_opcj::wczytaj() {
     siatka->setRowHeight(r, 52);
     ustawHtml(siatka, r, 0, img(1) + "<!--[@W:0]-->");
     ustawHtml(siatka, r, 1,
-              QStringLiteral("<font size=\"4\">%1</font> (%2)<!--[@ID:%3]-->")
+              QStringLiteral("<font size=\"12\">%1</font> (%2)<!--[@ID:%3]-->")
                   .arg(q(o.nazwa).toHtmlEscaped(), q(o.magazynNazwa).toHtmlEscaped())
                   .arg(o.id));
     ustawHtml(siatka, r, 2, liczba(o.ilosc));
