@@ -1,12 +1,17 @@
 #include "app/ui/pictures.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 namespace vardum::app {
 
 namespace {
+
+// Corner radius of the borderless dialogs.
+constexpr qreal kPromienOkna = 24;
 
 struct Opis {
   QColor kolor;
@@ -101,8 +106,35 @@ QPixmap tloOkna(QSize rozmiar, QColor kolor) {
   g.setColorAt(1, kolor);
   p.setPen(QPen(kolor.darker(170), 3));
   p.setBrush(g);
-  p.drawRoundedRect(QRectF(pm.rect()).adjusted(1.5, 1.5, -1.5, -1.5), 24, 24);
+  p.drawRoundedRect(QRectF(pm.rect()).adjusted(1.5, 1.5, -1.5, -1.5), kPromienOkna, kPromienOkna);
   return pm;
+}
+
+namespace {
+
+QRegion ksztaltOkna(QSize rozmiar) {
+  QPainterPath sciezka;
+  sciezka.addRoundedRect(QRectF(QPointF(0, 0), rozmiar), kPromienOkna, kPromienOkna);
+  return QRegion(sciezka.toFillPolygon().toPolygon());
+}
+
+class KsztaltOkna : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) {
+      auto* w = static_cast<QWidget*>(o);
+      w->setMask(ksztaltOkna(w->size()));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void zaokraglijOkno(QWidget* okno) {
+  okno->setMask(ksztaltOkna(okno->size()));
+  okno->installEventFilter(new KsztaltOkna(okno));
 }
 
 }  // namespace vardum::app

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 namespace vardum::app {
 
@@ -33,5 +34,10 @@ QPixmap obrazek(Obrazek rodzaj, QSize rozmiar);
 
 // Rounded panel used as the background of the borderless dialogs.
 QPixmap tloOkna(QSize rozmiar, QColor kolor);
+
+// Cuts `okno` to the rounded shape of `tloOkna`, now and whenever it is
+// resized. A window shape works on every X server; a translucent window
+// without a compositing manager blacks out the windows below it.
+void zaokraglijOkno(QWidget* okno);
 
 }  // namespace vardum::app

@@ -46,8 +46,8 @@ QToolButton* przyciskObrazka(QWidget* rodzic, const char* nazwa, Obrazek o, QRec
 Tpytanie::Tpytanie(bool dwa_przyciski, const QString& tekst, bool domyslny_tak, QWidget* rodzic)
     : QDialog(rodzic, Qt::FramelessWindowHint | Qt::Dialog) {
   setObjectName("pytanie");
-  setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(700, 236);
+  zaokraglijOkno(this);
   setWindowTitle(QString::fromUtf8("Pytanie"));
 
   auto* tlo = new QLabel(this);
@@ -149,9 +149,9 @@ Tczekaj* Tczekaj::s_biezacy = nullptr;
 Tczekaj::Tczekaj(int numer)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("TvardumCzekaj");
-  setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(500, 170);
+  zaokraglijOkno(this);
   auto* tlo = new QLabel(this);
   tlo->setGeometry(rect());
   tlo->setPixmap(tloOkna(size(), QColor(250, 240, 200)));

@@ -41,8 +41,8 @@ Tpowitanie::Tpowitanie()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
   setObjectName("Tpowitanie");
   setWindowTitle(QStringLiteral("Velamor"));
-  setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(400, 400);
+  zaokraglijOkno(this);
   auto* tlo = new QLabel(this);
   tlo->setGeometry(rect());
   QPixmap pm = tloOkna(size(), QColor(30, 70, 120));

@@ -71,8 +71,8 @@ void wysrodkuj(QWidget* w) {
 
 OknoDotykowe::OknoDotykowe(QSize rozmiar, QColor kolor, QWidget* rodzic)
     : QDialog(rodzic, Qt::FramelessWindowHint | Qt::Dialog) {
-  setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(rozmiar);
+  app::zaokraglijOkno(this);
   auto* tlo = new QLabel(this);
   tlo->setGeometry(rect());
   tlo->setPixmap(app::tloOkna(size(), kolor));
