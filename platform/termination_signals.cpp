@@ -33,12 +33,19 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   g_zapis = fd[1];
   FNotifier = new QSocketNotifier(g_odczyt, QSocketNotifier::Read, this);
   connect(FNotifier, &QSocketNotifier::activated, this, &TerminationSignals::odczytaj);
+  ::sigaction(SIGTERM, nullptr, &FPoprzedniTerm);
+  ::sigaction(SIGINT, nullptr, &FPoprzedniInt);
+  install();
+}
+
+void TerminationSignals::install() {
+  if (FNotifier == nullptr) return;
   struct sigaction sa {};
   sa.sa_handler = naSygnal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &sa, &FPoprzedniTerm);
-  ::sigaction(SIGINT, &sa, &FPoprzedniInt);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
 }
 
 TerminationSignals::~TerminationSignals() {

@@ -2,15 +2,18 @@
 
 // SIGTERM and SIGINT (a system shutdown, a service stop, Ctrl+C) turned into
 // a Qt signal on the main thread, so the program ends the way its own exit
-// does. Installing replaces any handler set before, in particular the one
-// the Firebird client library sets at the first attachment (which shuts its
-// engine down under the running program and leaves the process up): create
-// the object after the first attachment. The previous handlers come back
-// when it is destroyed.
+// does. Creating the object replaces any handler set before; the Firebird
+// client library sets its own at its first attachment (it shuts its engine
+// down under the running program and leaves the process up), so call
+// `install()` again right after that attachment. The handlers from before
+// the object come back when it is destroyed. A signal that arrives before
+// the event loop runs is kept and delivered once it runs.
 //
 // Usage:
 //   platform::TerminationSignals sygnaly;
 //   QObject::connect(&sygnaly, &platform::TerminationSignals::received, [] { QCoreApplication::exit(0); });
+//   dm.open(...);
+//   sygnaly.install();
 
 #include <QObject>
 
@@ -27,6 +30,9 @@ class TerminationSignals : public QObject {
   ~TerminationSignals() override;
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  // Takes both signals (again) from whoever set a handler since.
+  void install();
 
  signals:
   // The signal's number (SIGTERM or SIGINT).

@@ -87,9 +87,9 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
     l->setObjectName(QStringLiteral("Label%1").arg(n));
     l->setAlignment(Qt::AlignCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont f = fk;
-    f.setPixelSize(12);
-    l->setFont(f);
+    FCzcionkaPodpisu = fk;
+    FCzcionkaPodpisu.setPixelSize(12);
+    l->setFont(FCzcionkaPodpisu);
     FEtykiety[n - 1] = l;
     const MiejsceKategorii m = miejsceKategorii(n, false);
     b->setGeometry(m.przycisk.adjusted(2, 2, -2, -2));
@@ -247,10 +247,30 @@ void TJXT_vardum::ustawWersje() {
 
 void TJXT_vardum::ustawPolaczenie(const QString& skrot) { polaczenie->setText(skrot); }
 
+namespace {
+
+// A category caption keeps its design size (12 px, 8 pt compact) unless it is
+// wider than its button; then it shrinks until it fits, not below 6.
+void dopasujPodpis(QLabel* l, QFont f) {
+  const int szerokosc = l->width() - 4;
+  const bool piksele = f.pixelSize() > 0;
+  auto rozmiar = [&] { return piksele ? f.pixelSize() : f.pointSize(); };
+  while (rozmiar() > 6 && QFontMetrics(f).horizontalAdvance(l->text()) > szerokosc) {
+    if (piksele)
+      f.setPixelSize(rozmiar() - 1);
+    else
+      f.setPointSize(rozmiar() - 1);
+  }
+  l->setFont(f);
+}
+
+}  // namespace
+
 void TJXT_vardum::pokazKategorie(const QString& folder_ikon) {
   for (int n = 1; n <= 49; ++n) {
     QToolButton* b = FPrzyciski[n - 1];
     FEtykiety[n - 1]->setText(FStan.nazwy[n - 1]);
+    dopasujPodpis(FEtykiety[n - 1], FCzcionkaPodpisu);
     b->setEnabled(!FStan.litery[n - 1].isNull());
     const QString plik = folder_ikon + QString::number(n) + ".png";
     if (QFileInfo::exists(plik)) {
@@ -282,9 +302,9 @@ void TJXT_vardum::ukladKompaktowy() {
     const MiejsceKategorii m = miejsceKategorii(n, true);
     FPrzyciski[n - 1]->setGeometry(m.przycisk);
     FEtykiety[n - 1]->setGeometry(m.etykieta);
-    QFont f = FEtykiety[n - 1]->font();
+    QFont f = FCzcionkaPodpisu;
     f.setPointSize(m.rozmiarCzcionki);
-    FEtykiety[n - 1]->setFont(f);
+    dopasujPodpis(FEtykiety[n - 1], f);
   }
 }
 

@@ -126,6 +126,15 @@ const WartosciStacji& wartosciStacji() { return g_wartosci; }
 
 int uruchomStacje(int argc, char** argv) {
   Aplikacja app(argc, argv);
+  // SIGTERM/SIGINT (a system shutdown, a service stop) end the station as its
+  // own exit does: every event loop ends and the attachment closes.
+  platform::TerminationSignals sygnaly;
+  QObject::connect(&sygnaly, &platform::TerminationSignals::received, &app, [] {
+    std::fprintf(stderr, "vardum.jxt: ending on a termination signal\n");
+    g_zamykanie = true;
+    platform::setClosing(true);
+    QCoreApplication::exit(0);
+  });
   // 1. Registration with the update service.
   KlientAktualizacji aktualizacje;
   PocztaWsparcia poczta;
@@ -191,16 +200,7 @@ int uruchomStacje(int argc, char** argv) {
   // 6.10 The connection (a failure has shown its message and asked to end).
   const db::ConnectionFile plik = db::readConnectionFile(program + db::kConnectionFileName);
   if (dm.open(db::connectionParams(plik))) dm.startTimer();
-  // SIGTERM/SIGINT (a system shutdown, a service stop) end the station as its
-  // own exit does: every event loop ends and the attachment closes. Taken
-  // over after the first attachment, whose client library sets its own.
-  platform::TerminationSignals sygnaly;
-  QObject::connect(&sygnaly, &platform::TerminationSignals::received, &app, [] {
-    std::fprintf(stderr, "vardum.jxt: ending on a termination signal\n");
-    g_zamykanie = true;
-    platform::setClosing(true);
-    QCoreApplication::exit(0);
-  });
+  sygnaly.install();  // the client library set its own at the attachment
   if (dm.connected()) {
     fiscal::UstawSrodowisko({[&dialogi](const QString& t) { dialogi.komunikat(t); },
                              std::make_shared<fiscal::TBlokadyDrukarekDb>(dm),
