@@ -41,7 +41,8 @@ const char* tabelaNaglowka(QChar rodzaj) {
 QString tekst(const db::Query& q, const char* pole) { return q.field(pole).toQString(); }
 long double liczba(const db::Query& q, const char* pole) { return q.field(pole).toNumber(); }
 
-// Opens `q` and reads each of its records with `czytaj`.
+// Opens `q` and reads each of its records with `czytaj` (the row types list
+// their fields in the order the statements select them).
 template <typename Czytaj>
 auto rekordy(db::Query& q, Czytaj czytaj) {
   std::vector<decltype(czytaj(q))> wynik;
@@ -55,14 +56,8 @@ auto rekordy(db::Query& q, Czytaj czytaj) {
 
 std::vector<TWierszPozycji> wierszePozycji(db::Query& q) {
   return rekordy(q, [](const db::Query& r) {
-    TWierszPozycji w;
-    w.NAZWA = tekst(r, "NAZWA");
-    w.CENA_SPRZ_NETTO = liczba(r, "CENA_SPRZ_NETTO");
-    w.VAT_SPRZ_OPIS = tekst(r, "VAT_SPRZ_OPIS");
-    w.RABAT = liczba(r, "RABAT");
-    w.ILOSC = liczba(r, "ILOSC");
-    w.J_M = tekst(r, "J_M");
-    return w;
+    return TWierszPozycji{tekst(r, "NAZWA"),  liczba(r, "CENA_SPRZ_NETTO"), tekst(r, "VAT_SPRZ_OPIS"),
+                          liczba(r, "RABAT"), liczba(r, "ILOSC"),           tekst(r, "J_M")};
   });
 }
 
@@ -115,12 +110,8 @@ std::vector<TWierszKaucji> TZrodloDokumentowDb::kaucje(const QString& tabela, in
   q.setParam("ZRODLO_TABELA", tabela);
   q.setParam("ZRODLO_ID", id);
   return rekordy(q, [](const db::Query& r) {
-    TWierszKaucji w;
-    w.NR_DRUK_FISK = tekst(r, "NR_DRUK_FISK");
-    w.CENA = liczba(r, "CENA");
-    w.ILOSC_WYD = liczba(r, "ILOSC_WYD");
-    w.ILOSC_ZWROT = liczba(r, "ILOSC_ZWROT");
-    return w;
+    return TWierszKaucji{tekst(r, "NR_DRUK_FISK"), liczba(r, "CENA"), liczba(r, "ILOSC_WYD"),
+                         liczba(r, "ILOSC_ZWROT")};
   });
 }
 

@@ -2,7 +2,7 @@
 // virtual printer's protocol logic through an in-process transport.
 #include "fiscal/posnet_driver.h"
 #include "fiscal/posnet_thermal_driver.h"
-#include "tests/fiscal/driver_fixture.h"
+#include "tests/fiscal/elzab_novitus_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ void sprawdzStatusy(Stanowisko<Driver>& s, std::initializer_list<PrzypadekStatus
 
 struct ThermalTest : ::testing::Test {
   Stanowisko<TDrukarkaFiskalnaPosnetT> s{sim::utworzThermal()};
-  void SetUp() override { ramkiThermal(*s.t, 100); }
+  void SetUp() override { ustawRamki(*s.t, &framing::appendThermalCrc, 100); }
 };
 
 TEST_F(ThermalTest, ReceiptFramesAreExact) {
@@ -102,7 +102,7 @@ TEST_F(ThermalTest, FaultsGiveTheMessageAndTheCancelRule) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
     Stanowisko<TDrukarkaFiskalnaPosnetT> st{sim::utworzThermal()};
-    ramkiThermal(*st.t);
+    ustawRamki(*st.t, &framing::appendThermalCrc);
     st.sim->ustawUsterke(c.u);
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
@@ -161,7 +161,7 @@ TEST_F(ThermalTest, VatRatesIdentificationDrawerAndReports) {
 
 struct PosnetTest : ::testing::Test {
   Stanowisko<TDrukarkaFiskalnaPosnetP> s{sim::utworzPosnet()};
-  void SetUp() override { ramkiPosnet(*s.t, 100); }
+  void SetUp() override { ustawRamki(*s.t, &framing::appendPosnetCrc, 100); }
 };
 
 TEST_F(PosnetTest, ReceiptFramesAreExact) {
@@ -262,7 +262,7 @@ TEST_F(PosnetTest, FaultsGiveTheMessageAndTheCancelRule) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
     Stanowisko<TDrukarkaFiskalnaPosnetP> st{sim::utworzPosnet()};
-    ramkiPosnet(*st.t);
+    ustawRamki(*st.t, &framing::appendPosnetCrc);
     st.sim->ustawUsterke(c.u);
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));

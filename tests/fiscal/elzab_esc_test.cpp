@@ -3,7 +3,7 @@
 // paced by CTS through a fake transport.
 #include "fiscal/elzab_esc_driver.h"
 #include "fiscal/framing_elzab_esc.h"
-#include "tests/fiscal/driver_fixture.h"
+#include "tests/fiscal/elzab_novitus_fixture.h"
 
 #include <gtest/gtest.h>
 

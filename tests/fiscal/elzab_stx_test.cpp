@@ -2,7 +2,7 @@
 // error texts asked from the printer, status words and faults.
 #include "fiscal/elzab_stx_driver.h"
 #include "fiscal/framing_elzab_stx.h"
-#include "tests/fiscal/driver_fixture.h"
+#include "tests/fiscal/elzab_novitus_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ QByteArray k(int numer, const QString& rozkaz) {
 
 struct ElzabStxTest : ::testing::Test {
   Stanowisko<TDrukarkaFiskalnaElzabSTX> s{sim::utworzElzabStx()};
-  void SetUp() override { ramkiElzabStx(*s.t); }
+  void SetUp() override { ustawRamki(*s.t, &framing::appendElzabStxCrc); }
 };
 
 TEST_F(ElzabStxTest, ReferenceReceiptCommandsAreExactAndNumberedFromTheStatusQuery) {
@@ -67,7 +67,7 @@ TEST_F(ElzabStxTest, EveryPaymentFormAndPaymentsCountedAsSent) {
 
   // Cash 0 and card 10,00: the card is payment 1.
   Stanowisko<TDrukarkaFiskalnaElzabSTX> st{sim::utworzElzabStx()};
-  ramki(*st.t, framing::posnetStart(), framing::posnetStop(), &framing::appendElzabStxCrc);
+  ustawRamki(*st.t, &framing::appendElzabStxCrc, 0);
   std::vector<TPozycjaParagonu> l{linia(1, QStringLiteral("Kawa"), 1000, 1, 1000, QStringLiteral("A"), "23")};
   TNaglowekParagonu n;
   n.nr = QStringLiteral("DT-1");
@@ -116,7 +116,7 @@ TEST(ElzabStxUsterki, FaultsGiveTheMessageAndAlwaysClear) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
     Stanowisko<TDrukarkaFiskalnaElzabSTX> st{sim::utworzElzabStx()};
-    ramkiElzabStx(*st.t);
+    ustawRamki(*st.t, &framing::appendElzabStxCrc);
     st.sim->ustawUsterke(c.u);
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
@@ -211,7 +211,7 @@ TEST(ElzabStxStatus, StatusWordsGiveTheirMessages) {
   };
   for (const auto& [rodzaj, komunikat] : przypadki) {
     Stanowisko<TDrukarkaFiskalnaElzabSTX> st{sim::utworzElzabStx()};
-    ramkiElzabStx(*st.t);
+    ustawRamki(*st.t, &framing::appendElzabStxCrc);
     st.sim->ustawUsterke({rodzaj, 0, "YSR"});
     EXPECT_FALSE(st.d.SprawdzStatus());
     EXPECT_EQ(st.pierwszy(), QString::fromUtf8(komunikat));

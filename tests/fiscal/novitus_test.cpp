@@ -2,7 +2,7 @@
 // their advances, faults with the cancel rule, reports, the drawer and the
 // non-fiscal confirmations.
 #include "fiscal/novitus_driver.h"
-#include "tests/fiscal/driver_fixture.h"
+#include "tests/fiscal/elzab_novitus_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using sim::Usterka;
 
 struct NovitusStanowisko : Stanowisko<TDrukarkaFiskalnaNovitus> {
   explicit NovitusStanowisko(const QString& model = QString()) : Stanowisko(sim::utworzNovitus(model)) {
-    ramkiThermal(*t);
+    ustawRamki(*t, &framing::appendThermalCrc);
   }
 };
 

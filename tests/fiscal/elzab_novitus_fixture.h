@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the driver tests: the reference receipts, a driver wired
+// Shared pieces of the driver tests (all protocols): the reference receipts, a driver wired
 // to the virtual printer in-process with the frames of its protocol, the
 // fault cases of a receipt, and a transport that plays back scripted
 // answers.
@@ -120,23 +120,14 @@ struct Stanowisko {
   }
 };
 
-// The frames of a protocol on a transport, and its time-out.
-inline void ramki(TTransmisja& t, const QByteArray& start, const QByteArray& stop, TFuncCRC crc) {
-  t.setStartStr(start);
-  t.setStopStr(stop);
-  t.setFuncCRC(std::move(crc));
-}
-inline void ramkiThermal(TTransmisja& t, std::uint32_t timeout = 50) {
-  ramki(t, framing::thermalStart(), framing::thermalStop(), &framing::appendThermalCrc);
-  t.setTimeOut(timeout);
-}
-inline void ramkiPosnet(TTransmisja& t, std::uint32_t timeout = 50) {
-  ramki(t, framing::posnetStart(), framing::posnetStop(), &framing::appendPosnetCrc);
-  t.setTimeOut(timeout);
-}
-inline void ramkiElzabStx(TTransmisja& t, std::uint32_t timeout = 50) {
-  ramki(t, framing::posnetStart(), framing::posnetStop(), &framing::appendElzabStxCrc);
-  t.setTimeOut(timeout);
+// The frames of the protocol of checksum `crc` on a transport (Thermal for
+// appendThermalCrc, else STX/ETX) and its time-out (0 keeps the transport's).
+inline void ustawRamki(TTransmisja& t, QByteArray (*crc)(const QByteArray&), std::uint32_t timeout = 50) {
+  const bool thermal = crc == &framing::appendThermalCrc;
+  t.setStartStr(thermal ? framing::thermalStart() : framing::posnetStart());
+  t.setStopStr(thermal ? framing::thermalStop() : framing::posnetStop());
+  t.setFuncCRC(crc);
+  if (timeout > 0) t.setTimeOut(timeout);
 }
 
 // A fault injected into a receipt: the message the driver must show and
