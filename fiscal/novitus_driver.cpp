@@ -45,81 +45,46 @@ bool TDrukarkaFiskalnaNovitus::DrukujParagon(const std::vector<TPozycjaParagonu>
   const KlasaModelu klasa = Klasa(Wersja());
   RozliczZaliczki(p, klasa.trybZaliczek);
 
-  if (!Sekwencja(QStringLiteral("Błąd otwarcia paragonu:"), "0$h")) return false;
-  bool ok = false;
-  try {
-    ok = [&] {
-      if (!n.nip.isEmpty() &&
-          !Sekwencja(QStringLiteral("Błąd ustawiania NIP nabywcy:"), "100;1$z" + pole(n.nip) + '\r')) {
+  return Transakcja([&] {
+    if (!n.nip.isEmpty() &&
+        !Sekwencja(QStringLiteral("Błąd ustawiania NIP nabywcy:"), "100;1$z" + pole(n.nip) + '\r')) {
+      return false;
+    }
+    std::int64_t suma = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const auto& l = p[i];
+      if (l.rodzaj != R::Pozycja) continue;
+      if (!Sekwencja(QStringLiteral("Błąd %1 linii paragonu:").arg(l.nr),
+                     LiniaTowaru(static_cast<int>(i) + 1, l, klasa.dlugoscNazwy))) {
         return false;
       }
-      std::int64_t suma = 0;
-      for (std::size_t i = 0; i < p.size(); ++i) {
-        const auto& l = p[i];
-        if (l.rodzaj != R::Pozycja) continue;
-        if (!Sekwencja(QStringLiteral("Błąd %1 linii paragonu:").arg(l.nr),
-                       LiniaTowaru(static_cast<int>(i) + 1, l, klasa.dlugoscNazwy))) {
-          return false;
-        }
-        suma += l.wartosc;
-      }
-      for (const auto& l : p) {
-        if (l.rodzaj != R::Zaliczka) continue;
-        suma -= l.wartosc;
-        const QByteArray z = "1;@z" + pole(l.nazwa, klasa.dlugoscNazwy) + '[' + pole(l.VatOpis, 4) + "]\r" +
-                             pole(l.Vat) + '\r' + kwota(l.wartosc) + '/' + kwota(suma) + '/';
-        if (!Sekwencja(QStringLiteral("Błąd %1 linii zaliczek:").arg(l.nr), z)) return false;
-      }
-      for (R rodzaj : {R::KaucjaPobranie, R::KaucjaZwrot}) {
-        for (const auto& l : p) {
-          if (l.rodzaj != rodzaj) continue;
-          if (!Sekwencja(QStringLiteral("Błąd %1 linii kaucji:").arg(l.nr), LiniaKaucji(l))) return false;
-        }
-      }
-      const struct {
-        const char* kod;
-        std::int32_t kwota;
-        const char* opis;
-      } platnosci[] = {{"1;0$b", n.gotowka, ""},
-                       {"1;1$b", n.karta, ""},
-                       {"1;4$b", n.karnet, "KARTA PRZEDPŁ."},
-                       {"1;4$b", n.pl_inna, "INNA"},
-                       {"1;8$b", n.przelew, ""}};
-      for (const auto& pl : platnosci) {
-        if (pl.kwota < 1) continue;
-        const QByteArray b = pl.kod + kwota(pl.kwota) + '/' + pole(QString::fromUtf8(pl.opis)) + '\r';
-        if (!Sekwencja(QStringLiteral("Błąd dodawania formy płatności:"), b)) return false;
-      }
-      const QByteArray z = "1;0;1;0$e" + pole(op, 31) + '\r' + "#vardum:" + NumerStopki(n.nr) + '\r' + "0/" +
-                           kwota(n.total) + '/';
-      const std::uint32_t timeout = tran->TimeOut();
-      tran->setTimeOut(20000);
-      const bool zamkniety = Sekwencja(QStringLiteral("Błąd zamknięcia paragonu:"), z);
-      tran->setTimeOut(timeout);
-      return zamkniety;
-    }();
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  if (!ok) Anuluj();
-  return ok;
-}
-
-bool TDrukarkaFiskalnaNovitus::SynchronizujCzas(const QDateTime& czas) {
-  return Raport(QStringLiteral("Błąd ustawiania czasu drukarki:"), CzasZegara(czas) + "$c", 30000);
-}
-
-bool TDrukarkaFiskalnaNovitus::RaportMiesieczny(const QDate& data, QChar tylko_podsumowanie) {
-  const QByteArray tak = tylko_podsumowanie == QLatin1Char('T') ? "7" : "6";
-  return Raport(QStringLiteral("Błąd drukowania raportu miesięcznego:"),
-                DataRaportu(data) + ';' + DataRaportu(data) + ';' + tak + "#o", 30000);
-}
-
-bool TDrukarkaFiskalnaNovitus::RaportZmianowy(QChar zerujacy, const QString& zmiana) {
-  const QByteArray tryb = zerujacy == QLatin1Char('T') ? "0" : "23";
-  const QString kasjer = op.trimmed().isEmpty() ? QStringLiteral("KASJER") : op.trimmed();
-  return Raport(QStringLiteral("Błąd drukowania raportu zmianowego:"),
-                tryb + "#k" + pole(zmiana, 8) + '\r' + pole(kasjer, 32) + '\r', 30000);
+      suma += l.wartosc;
+    }
+    for (const auto& l : p) {
+      if (l.rodzaj != R::Zaliczka) continue;
+      suma -= l.wartosc;
+      const QByteArray z = "1;@z" + pole(l.nazwa, klasa.dlugoscNazwy) + '[' + pole(l.VatOpis, 4) + "]\r" +
+                           pole(l.Vat) + '\r' + kwota(l.wartosc) + '/' + kwota(suma) + '/';
+      if (!Sekwencja(QStringLiteral("Błąd %1 linii zaliczek:").arg(l.nr), z)) return false;
+    }
+    if (!LinieKaucji(p)) return false;
+    const struct {
+      const char* kod;
+      std::int32_t kwota;
+      const char* opis;
+    } platnosci[] = {{"1;0$b", n.gotowka, ""},
+                     {"1;1$b", n.karta, ""},
+                     {"1;4$b", n.karnet, "KARTA PRZEDPŁ."},
+                     {"1;4$b", n.pl_inna, "INNA"},
+                     {"1;8$b", n.przelew, ""}};
+    for (const auto& pl : platnosci) {
+      if (pl.kwota < 1) continue;
+      const QByteArray b = pl.kod + kwota(pl.kwota) + '/' + pole(QString::fromUtf8(pl.opis)) + '\r';
+      if (!Sekwencja(QStringLiteral("Błąd dodawania formy płatności:"), b)) return false;
+    }
+    return ZamknijParagon("1;0;1;0$e" + pole(op, 31) + '\r' + "#vardum:" + NumerStopki(n.nr) + '\r' + "0/" +
+                          kwota(n.total) + '/');
+  });
 }
 
 bool TDrukarkaFiskalnaNovitus::OtworzKasetke() {

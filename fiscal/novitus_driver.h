@@ -2,11 +2,11 @@
 
 // Novitus printers (RodzajDrukarki 6). They speak the Posnet Thermal
 // protocol; this driver keeps that driver's frame, answer check, connection
-// steps, status, identification and VAT queries and the daily and periodic
-// reports, and differs in the receipt (model classes, payments as separate
-// commands, advance lines for the models that settle them), the clock,
-// monthly and shift reports, the drawer, its error texts and the
-// non-fiscal confirmations.
+// steps, status, identification and VAT queries, the reports and the clock,
+// and differs in the receipt (model classes, payments as separate commands,
+// advance lines for the models that settle them), the till number (none)
+// and cashier length of the clock and reports, the drawer, its error texts
+// and the non-fiscal confirmations.
 
 #include "fiscal/posnet_thermal_driver.h"
 
@@ -23,9 +23,6 @@ class TDrukarkaFiskalnaNovitus : public TDrukarkaFiskalnaPosnetT {
 
   bool DrukujParagon(const std::vector<TPozycjaParagonu>& pozycjeParagonu,
                      const TNaglowekParagonu& nagParagonu) override;
-  bool SynchronizujCzas(const QDateTime& czas) override;
-  bool RaportMiesieczny(const QDate& data, QChar tylko_podsumowanie) override;
-  bool RaportZmianowy(QChar zerujacy, const QString& zmiana) override;
   bool OtworzKasetke() override;
   bool Potwierdzenie(const std::vector<TPotwierdzenieWiersz>& w, const QString& oper,
                      const QString& kuracjusz, const QString& pokoj, const QString& bar) override;
@@ -44,6 +41,10 @@ class TDrukarkaFiskalnaNovitus : public TDrukarkaFiskalnaPosnetT {
 
  protected:
   TabelaBledow Tabela() const override { return TabelaBledow::Novitus; }
+  // The clock and monthly report go without a till number; the shift report
+  // takes longer cashier names.
+  QByteArray NumerKasy() const override { return QByteArray(); }
+  int DlugoscKasjera() const override { return 32; }
 
  private:
   // Sends the start, the payloads and the end of a non-fiscal printout; on

@@ -100,52 +100,65 @@ bool TDrukarkaFiskalnaPosnetT::DrukujParagon(const std::vector<TPozycjaParagonu>
   const TNaglowekParagonu n = nagParagonu;
   RozliczZaliczki(p, kZaliczkiOdejmij);
 
+  return Transakcja([&] {
+    for (const auto& l : p) {
+      if (l.rodzaj != R::Pozycja) continue;
+      if (!Sekwencja(QStringLiteral("Błąd %1 linii paragonu:").arg(l.nr), LiniaTowaru(l.nr, l, 34)))
+        return false;
+    }
+    if (!LinieKaucji(p)) return false;
+    if (!n.nip.isEmpty() &&
+        !Sekwencja(QStringLiteral("Błąd ustawiania NIP nabywcy:"), "1$N" + pole(n.nip) + '\r'))
+      return false;
+
+    const auto flaga = [](std::int64_t kwota) { return kwota >= 1 ? QByteArray("1") : QByteArray("0"); };
+    const std::int64_t inne = std::int64_t{n.przelew} + n.pl_inna;
+    QByteArray z = "1;0;0;0;" + flaga(n.gotowka) + ';' + flaga(n.karta) + ';' + flaga(n.karnet) + ';' +
+                   flaga(inne) + ';' + flaga(n.kaucje_zwrot) + ';' + flaga(n.kaucje_pobranie) + ";0$x001\r";
+    z += "#vardum:" + NumerStopki(n.nr) + "\r\r\r\r\r";
+    z += '\r';
+    z += n.karnet > 0 ? pole(QStringLiteral("/ KARTA PRZEDPŁ.")) + '\r' : QByteArray("\r");
+    z += n.pl_inna > 0   ? QByteArray("/ INNA\r")
+         : n.przelew > 0 ? QByteArray("/ PRZELEW\r")
+                         : QByteArray("\r");
+    z += kwota(n.total) + "/0/";
+    for (std::int64_t k : {std::int64_t{n.gotowka}, std::int64_t{n.karta}, std::int64_t{n.karnet}, inne,
+                           std::int64_t{n.kaucje_pobranie}, std::int64_t{n.kaucje_zwrot}}) {
+      z += kwotaNieujemna(k) + '/';
+    }
+    z += "0/";
+    return ZamknijParagon(z);
+  });
+}
+
+bool TDrukarkaFiskalnaPosnetT::Transakcja(const std::function<bool()>& tresc) {
   if (!Sekwencja(QStringLiteral("Błąd otwarcia paragonu:"), "0$h")) return false;
   bool ok = false;
   try {
-    ok = [&] {
-      for (const auto& l : p) {
-        if (l.rodzaj != R::Pozycja) continue;
-        if (!Sekwencja(QStringLiteral("Błąd %1 linii paragonu:").arg(l.nr), LiniaTowaru(l.nr, l, 34)))
-          return false;
-      }
-      for (R rodzaj : {R::KaucjaPobranie, R::KaucjaZwrot}) {
-        for (const auto& l : p) {
-          if (l.rodzaj != rodzaj) continue;
-          if (!Sekwencja(QStringLiteral("Błąd %1 linii kaucji:").arg(l.nr), LiniaKaucji(l))) return false;
-        }
-      }
-      if (!n.nip.isEmpty() &&
-          !Sekwencja(QStringLiteral("Błąd ustawiania NIP nabywcy:"), "1$N" + pole(n.nip) + '\r'))
-        return false;
-
-      const auto flaga = [](std::int64_t kwota) { return kwota >= 1 ? QByteArray("1") : QByteArray("0"); };
-      const std::int64_t inne = std::int64_t{n.przelew} + n.pl_inna;
-      QByteArray z = "1;0;0;0;" + flaga(n.gotowka) + ';' + flaga(n.karta) + ';' + flaga(n.karnet) + ';' +
-                     flaga(inne) + ';' + flaga(n.kaucje_zwrot) + ';' + flaga(n.kaucje_pobranie) + ";0$x001\r";
-      z += "#vardum:" + NumerStopki(n.nr) + "\r\r\r\r\r";
-      z += '\r';
-      z += n.karnet > 0 ? pole(QStringLiteral("/ KARTA PRZEDPŁ.")) + '\r' : QByteArray("\r");
-      z += n.pl_inna > 0   ? QByteArray("/ INNA\r")
-           : n.przelew > 0 ? QByteArray("/ PRZELEW\r")
-                           : QByteArray("\r");
-      z += kwota(n.total) + "/0/";
-      for (std::int64_t k : {std::int64_t{n.gotowka}, std::int64_t{n.karta}, std::int64_t{n.karnet}, inne,
-                             std::int64_t{n.kaucje_pobranie}, std::int64_t{n.kaucje_zwrot}}) {
-        z += kwotaNieujemna(k) + '/';
-      }
-      z += "0/";
-      const std::uint32_t timeout = tran->TimeOut();
-      tran->setTimeOut(20000);
-      const bool zamkniety = Sekwencja(QStringLiteral("Błąd zamknięcia paragonu:"), z);
-      tran->setTimeOut(timeout);
-      return zamkniety;
-    }();
+    ok = tresc();
   } catch (const std::exception&) {
     ok = false;
   }
   if (!ok) Anuluj();
   return ok;
+}
+
+bool TDrukarkaFiskalnaPosnetT::LinieKaucji(const std::vector<TPozycjaParagonu>& p) {
+  for (TPozycjaRodzaj rodzaj : {TPozycjaRodzaj::KaucjaPobranie, TPozycjaRodzaj::KaucjaZwrot}) {
+    for (const auto& l : p) {
+      if (l.rodzaj != rodzaj) continue;
+      if (!Sekwencja(QStringLiteral("Błąd %1 linii kaucji:").arg(l.nr), LiniaKaucji(l))) return false;
+    }
+  }
+  return true;
+}
+
+bool TDrukarkaFiskalnaPosnetT::ZamknijParagon(const QByteArray& payload) {
+  const std::uint32_t timeout = tran->TimeOut();
+  tran->setTimeOut(20000);
+  const bool zamkniety = Sekwencja(QStringLiteral("Błąd zamknięcia paragonu:"), payload);
+  tran->setTimeOut(timeout);
+  return zamkniety;
 }
 
 bool TDrukarkaFiskalnaPosnetT::SprawdzStatus() {
@@ -228,7 +241,8 @@ bool TDrukarkaFiskalnaPosnetT::RaportDobowy(const QDate& data) {
 }
 
 bool TDrukarkaFiskalnaPosnetT::SynchronizujCzas(const QDateTime& czas) {
-  return Raport(QStringLiteral("Błąd ustawiania czasu drukarki:"), CzasZegara(czas) + "$c001\r", 30000);
+  return Raport(QStringLiteral("Błąd ustawiania czasu drukarki:"), CzasZegara(czas) + "$c" + NumerKasy(),
+                30000);
 }
 
 bool TDrukarkaFiskalnaPosnetT::RaportOkresowy(const QDate& dt1, const QDate& dt2, QChar tylko_podsumowanie) {
@@ -240,14 +254,14 @@ bool TDrukarkaFiskalnaPosnetT::RaportOkresowy(const QDate& dt1, const QDate& dt2
 bool TDrukarkaFiskalnaPosnetT::RaportMiesieczny(const QDate& data, QChar tylko_podsumowanie) {
   const QByteArray tak = tylko_podsumowanie == QLatin1Char('T') ? "7" : "6";
   return Raport(QStringLiteral("Błąd drukowania raportu miesięcznego:"),
-                DataRaportu(data) + ';' + DataRaportu(data) + ';' + tak + "#o001\r", 30000);
+                DataRaportu(data) + ';' + DataRaportu(data) + ';' + tak + "#o" + NumerKasy(), 30000);
 }
 
 bool TDrukarkaFiskalnaPosnetT::RaportZmianowy(QChar zerujacy, const QString& zmiana) {
   const QByteArray tryb = zerujacy == QLatin1Char('T') ? "0" : "23";
   const QString kasjer = op.trimmed().isEmpty() ? QStringLiteral("KASJER") : op.trimmed();
   return Raport(QStringLiteral("Błąd drukowania raportu zmianowego:"),
-                tryb + "#k" + pole(zmiana, 8) + '\r' + pole(kasjer, 19) + '\r', 30000);
+                tryb + "#k" + pole(zmiana, 8) + '\r' + pole(kasjer, DlugoscKasjera()) + '\r', 30000);
 }
 
 }  // namespace vardum::fiscal

@@ -9,6 +9,8 @@
 #include "fiscal/error_texts.h"
 #include "fiscal/fiscal_printer.h"
 
+#include <functional>
+
 namespace vardum::fiscal {
 
 class TDrukarkaFiskalnaPosnetT : public TDrukarkaFiskalna {
@@ -44,6 +46,17 @@ class TDrukarkaFiskalnaPosnetT : public TDrukarkaFiskalna {
   static QByteArray LiniaKaucji(const TPozycjaParagonu& l);
   // Sends "0$e" once without reading an answer.
   void Anuluj();
+  // Opens a receipt ("0$h") and sends its body; when the body fails or
+  // throws the receipt is cancelled.
+  bool Transakcja(const std::function<bool()>& tresc);
+  // The deposit lines: taken first, then returned.
+  bool LinieKaucji(const std::vector<TPozycjaParagonu>& p);
+  // Sends the closing payload with a 20 s time-out, then restores the old one.
+  bool ZamknijParagon(const QByteArray& payload);
+  // What follows the clock and monthly report commands: the till number.
+  virtual QByteArray NumerKasy() const { return "001\r"; }
+  // The longest cashier name of the shift report.
+  virtual int DlugoscKasjera() const { return 19; }
   // The error text table of this protocol.
   virtual TabelaBledow Tabela() const { return TabelaBledow::PosnetThermal; }
 };

@@ -41,21 +41,24 @@ const char* tabelaNaglowka(QChar rodzaj) {
 QString tekst(const db::Query& q, const char* pole) { return q.field(pole).toQString(); }
 long double liczba(const db::Query& q, const char* pole) { return q.field(pole).toNumber(); }
 
-std::vector<TWierszPozycji> wierszePozycji(db::Query& q) {
-  std::vector<TWierszPozycji> wynik;
+// Opens `q` and reads each of its records with `czytaj` (the row types list
+// their fields in the order the statements select them).
+template <typename Czytaj>
+auto rekordy(db::Query& q, Czytaj czytaj) {
+  std::vector<decltype(czytaj(q))> wynik;
   q.open();
   for (int i = 1; i <= q.recordCount(); ++i) {
     q.moveTo(i);
-    TWierszPozycji w;
-    w.NAZWA = tekst(q, "NAZWA");
-    w.CENA_SPRZ_NETTO = liczba(q, "CENA_SPRZ_NETTO");
-    w.VAT_SPRZ_OPIS = tekst(q, "VAT_SPRZ_OPIS");
-    w.RABAT = liczba(q, "RABAT");
-    w.ILOSC = liczba(q, "ILOSC");
-    w.J_M = tekst(q, "J_M");
-    wynik.push_back(std::move(w));
+    wynik.push_back(czytaj(q));
   }
   return wynik;
+}
+
+std::vector<TWierszPozycji> wierszePozycji(db::Query& q) {
+  return rekordy(q, [](const db::Query& r) {
+    return TWierszPozycji{tekst(r, "NAZWA"),  liczba(r, "CENA_SPRZ_NETTO"), tekst(r, "VAT_SPRZ_OPIS"),
+                          liczba(r, "RABAT"), liczba(r, "ILOSC"),           tekst(r, "J_M")};
+  });
 }
 
 }  // namespace
@@ -106,18 +109,10 @@ std::vector<TWierszKaucji> TZrodloDokumentowDb::kaucje(const QString& tabela, in
   db::Query q = dm_.newQuery(TxKind::ReadOnly, kKaucje);
   q.setParam("ZRODLO_TABELA", tabela);
   q.setParam("ZRODLO_ID", id);
-  q.open();
-  std::vector<TWierszKaucji> wynik;
-  for (int i = 1; i <= q.recordCount(); ++i) {
-    q.moveTo(i);
-    TWierszKaucji w;
-    w.NR_DRUK_FISK = tekst(q, "NR_DRUK_FISK");
-    w.CENA = liczba(q, "CENA");
-    w.ILOSC_WYD = liczba(q, "ILOSC_WYD");
-    w.ILOSC_ZWROT = liczba(q, "ILOSC_ZWROT");
-    wynik.push_back(std::move(w));
-  }
-  return wynik;
+  return rekordy(q, [](const db::Query& r) {
+    return TWierszKaucji{tekst(r, "NR_DRUK_FISK"), liczba(r, "CENA"), liczba(r, "ILOSC_WYD"),
+                         liczba(r, "ILOSC_ZWROT")};
+  });
 }
 
 std::optional<TWierszNaglowka> TZrodloDokumentowDb::naglowek(QChar rodzaj, int id) {
@@ -155,11 +150,9 @@ std::optional<TDokumentWZ> TZrodloDokumentowDb::dokumentWZ(int id) {
   wz.OPIS = tekst(h, "OPIS");
   db::Query p = dm_.newQuery(tr, kPozycjeWZ);
   p.setParam("ID", id);
-  p.open();
-  for (int i = 1; i <= p.recordCount(); ++i) {
-    p.moveTo(i);
-    wz.linie.push_back({tekst(p, "NAZWA"), liczba(p, "ILOSC"), tekst(p, "J_M")});
-  }
+  wz.linie = rekordy(p, [](const db::Query& r) {
+    return TDokumentWZ::Linia{tekst(r, "NAZWA"), liczba(r, "ILOSC"), tekst(r, "J_M")};
+  });
   return wz;
 }
 

@@ -102,10 +102,7 @@ class ElzabEsc : public SimProtokol {
   static QByteArray ack(bool ok) { return QByteArray(1, ok ? esc::ACK : NAK); }
 
   void anuluj() {
-    if (paragon_.otwarty) {
-      ++anulowania;
-      loguj(QStringLiteral("*** PARAGON ANULOWANY ***"));
-    }
+    if (paragon_.otwarty) paragonAnulowany();
     paragon_ = SimParagon{};
     bladParagonu_ = 0;
     suma_.reset();
@@ -226,17 +223,12 @@ class ElzabEsc : public SimProtokol {
     if (naleznosc > 0 && platnosci_ < naleznosc) return false;
     if (w.towary == 0 && w.kaucjePobrane == 0 && w.kaucjeZwrocone == 0) return false;
     w.suma(*suma_);
-    if (w.kaucjePobrane > 0) w.wydruk.linie << QStringLiteral("KAUCJE POBRANE %1").arg(zl(w.kaucjePobrane));
-    if (w.kaucjeZwrocone > 0)
-      w.wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(w.kaucjeZwrocone));
+    w.kaucje();
     for (const auto& [forma, kwota] : platnosciOpis_) w.platnosc(forma, kwota);
-    if (!w.wydruk.nip.isEmpty())
-      w.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(w.wydruk.nip);
+    w.nabywca();
     w.wydruk.numer = info_.mid(QByteArray("<vardum.erp: ").size());
     w.wydruk.linie << zUrzadzenia(info_);
-    w.wydruk.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");
-    paragony.push_back(w.wydruk);
-    loguj(w.wydruk.linie.join(QLatin1Char('\n')));
+    paragonWydrukowany(w.wydruk);
     paragon_ = SimParagon{};
     suma_.reset();
     info_.clear();

@@ -138,10 +138,7 @@ class ElzabStx : public SimProtokol {
   }
 
   void anuluj() {
-    if (paragon_.otwarty) {
-      ++anulowania;
-      loguj(QStringLiteral("*** PARAGON ANULOWANY ***"));
-    }
+    if (paragon_.otwarty) paragonAnulowany();
     paragon_ = SimParagon{};
     platnosci_ = 0;
     ostatniaPlatnosc_ = 0;
@@ -269,15 +266,10 @@ class ElzabStx : public SimProtokol {
     if (w.wydruk.numer.isEmpty()) return odp(kPole);
     // Payment lines were added as they came; the sum goes after them.
     w.suma(total);
-    if (w.kaucjePobrane > 0) w.wydruk.linie << QStringLiteral("KAUCJE POBRANE %1").arg(zl(w.kaucjePobrane));
-    if (w.kaucjeZwrocone > 0)
-      w.wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(w.kaucjeZwrocone));
-    if (!w.wydruk.nip.isEmpty())
-      w.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(w.wydruk.nip);
+    w.kaucje();
+    w.nabywca();
     w.wydruk.linie << QStringLiteral("Numer vardum.erp: ") + zUrzadzenia(w.wydruk.numer);
-    w.wydruk.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");
-    paragony.push_back(w.wydruk);
-    loguj(w.wydruk.linie.join(QLatin1Char('\n')));
+    paragonWydrukowany(w.wydruk);
     paragon_ = SimParagon{};
     platnosci_ = 0;
     ostatniaPlatnosc_ = 0;

@@ -3,16 +3,10 @@
 // close "1;0;1;0$e"), its non-fiscal printouts ("$w") and an identification
 // chosen at start (the model decides whether "@z" is allowed and how long a
 // goods name may be).
-#include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_receipt.h"
-
-#include <QRegularExpression>
+#include "fiscal/sim/sim_thermal_base.h"
 
 namespace vardum::fiscal::sim {
 namespace {
-
-using framing::FrameParser;
 
 // Error codes of the Novitus table.
 enum Kod {
@@ -37,30 +31,16 @@ enum Kod {
 
 const QString kDomyslnyModel = QStringLiteral("NOVITUS HD ONLINE/3.01");
 
-bool kwotaOk(const QByteArray& s, qint64& grosze) {
-  static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)\\.(\\d\\d)$"));
-  const auto m = re.match(QString::fromLatin1(s));
-  if (!m.hasMatch()) return false;
-  grosze = m.captured(2).toLongLong() * 100 + m.captured(3).toLongLong();
-  if (!m.captured(1).isEmpty()) grosze = -grosze;
-  return true;
-}
-
-bool iloscOk(const QByteArray& s, double& ilosc) {
-  static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d{0,3}[1-9])?$"));
-  if (!re.match(QString::fromLatin1(s)).hasMatch()) return false;
-  ilosc = s.toDouble();
-  return ilosc > 0;
-}
-
-class Novitus : public SimProtokol {
+class Novitus : public SimThermalBase {
  public:
   explicit Novitus(const QString& model)
-      : parser_(framing::thermalStart(), framing::thermalStop()),
-        model_(model.isEmpty() ? kDomyslnyModel : model) {
+      : SimThermalBase({.znakiRozkazu = "$#@",
+                        .model = doUrzadzenia(model.isEmpty() ? kDomyslnyModel : model),
+                        .wzorIlosci = QStringLiteral("^\\d+(\\.\\d{0,3}[1-9])?$"),
+                        .bledyRamek = true}) {
     // The older models deduct advances themselves on the station and take
     // names of up to 34 characters; the online ones print advance lines.
-    const QString m = model_.toUpper();
+    const QString m = (model.isEmpty() ? kDomyslnyModel : model).toUpper();
     for (const char* s :
          {"HD E/", "HDE/", "VIVO", "VENTO", "WIKING", "VEGA", "QUARTO", "DELIO", "DEON E/", "DEONE/"}) {
       if (m.contains(QLatin1String(s))) {
@@ -74,76 +54,24 @@ class Novitus : public SimProtokol {
   }
 
  protected:
-  QByteArray bajt(char b) override {
-    if (!parser_.inFrame() && b == framing::DLE) return QByteArray(1, static_cast<char>(status()));
-    const auto r = parser_.feed(b);
-    if (r == FrameParser::Result::Error) ++bledneSumy;
-    if (r != FrameParser::Result::Frame) return QByteArray();
-    const QByteArray body = parser_.body();
-    QByteArray payload;
-    if (body == "23#s" || body == "1$d") {
-      payload = body;  // the only commands the station sends without a checksum
-    } else if (const auto p = framing::checkThermalBody(body)) {
-      if (*p == "1$d") return odpowiedz(kSuma);  // the drawer goes without one
-      payload = *p;
-    } else {
-      ++bledneSumy;
-      return odpowiedz(kSuma);
-    }
-    payloady.push_back(payload);
-    return zUsterka(payload, wykonaj(payload));
-  }
-
-  QByteArray nazwaRozkazu(const QByteArray& payload) const override {
-    const qsizetype i = kodRozkazu(payload);
-    return i < 0 ? QByteArray() : payload.mid(i, 2);
-  }
-
-  QByteArray odpowiedzBledu(const QByteArray&, int kod) const override { return odpowiedz(kod); }
+  // The drawer goes without a checksum only.
+  bool sumaDozwolona(const QByteArray& payload) const override { return payload != "1$d"; }
 
  private:
-  static qsizetype kodRozkazu(const QByteArray& p) {
-    for (qsizetype i = 0; i + 1 < p.size(); ++i) {
-      if (p[i] == '$' || p[i] == '#' || p[i] == '@') return i;
-      if (!((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) return -1;
-    }
-    return -1;
-  }
-
-  std::uint8_t status() const {
-    std::uint8_t s = 0x74;
-    if (menu) s &= ~0x04;
-    if (brakPapieru) s |= 0x02;
-    if (pokrywa) s |= 0x01;
-    return s;
-  }
-
-  static QByteArray odpowiedz(int kod) {
-    return framing::thermalStart() + QByteArray::number(kod) + "#Z" + framing::thermalStop();
-  }
-
   void anuluj() {
-    if (paragon_.otwarty) {
-      ++anulowania;
-      loguj(QStringLiteral("*** PARAGON ANULOWANY ***"));
-    }
+    if (paragon_.otwarty) paragonAnulowany();
     paragon_ = SimParagon{};
     platnosci_ = 0;
     numerLinii_ = 0;
   }
 
-  QByteArray wykonaj(const QByteArray& payload) {
+  QByteArray wykonaj(const QByteArray& payload) override {
     const qsizetype i = kodRozkazu(payload);
     if (i < 0) return odpowiedz(kNieznany);
     const QByteArray params = payload.left(i);
     const QByteArray kod = payload.mid(i, 2);
     const QByteArray reszta = payload.mid(i + 2);
-    if (kod == "#n" || kod == "#e") return odpowiedz(kOk);
-    if (kod == "#v") return framing::thermalStart() + "1#R" + doUrzadzenia(model_) + framing::thermalStop();
-    if (kod == "#s") {
-      return framing::thermalStart() + "2#X7/23.00/8.00/5.00/0.00/100.00/101.00/101.00/0/0/0/0/0/0/0/0/0/00" +
-             framing::thermalStop();
-    }
+    if (const auto odp = stan(kod)) return *odp;
     if (kod == "$w") return niefiskalny(params, reszta);
     if (wydruk_) return odpowiedz(kNiedozwolony);
     if (kod == "$e") {
@@ -161,17 +89,7 @@ class Novitus : public SimProtokol {
       paragon_.otworz();
       return odpowiedz(kOk);
     }
-    if (kod == "$d") {
-      ++szuflada;
-      loguj(QStringLiteral("[szuflada otwarta]"));
-      return odpowiedz(kOk);
-    }
-    if (kod == "#r" || kod == "$c" || kod == "#o" || kod == "#k") {
-      if (paragon_.otwarty) return odpowiedz(kNiedozwolony);
-      raporty << QString::fromLatin1(payload);
-      loguj(QStringLiteral("[raport/zegar] ") + zUrzadzenia(payload));
-      return odpowiedz(kOk);
-    }
+    if (const auto odp = pozaParagonem(kod, payload, kNiedozwolony)) return *odp;
     if (!paragon_.otwarty) return odpowiedz(kNieRozpoczety);
     if (kod == "$z") {
       if (params != "100;1" || !reszta.endsWith('\r') || reszta.size() < 2) return odpowiedz(kParametry);
@@ -185,25 +103,16 @@ class Novitus : public SimProtokol {
   }
 
   QByteArray linia(const QByteArray& params, const QByteArray& reszta) {
-    const QList<QByteArray> teksty = reszta.split('\r');
-    if (teksty.size() != 3) return odpowiedz(kParametry);
-    const QList<QByteArray> liczby = teksty[2].split('/');
-    if (liczby.size() != 4 || !liczby[3].isEmpty() || liczby[0].size() != 1) return odpowiedz(kParametry);
-    const char litera = liczby[0][0];
-    const QByteArray& nazwa = teksty[0];
-    double ilosc = 0;
-    if (!iloscOk(teksty[1], ilosc)) return odpowiedz(kIlosc);
-    qint64 cena = 0;
-    qint64 wartosc = 0;
-    if (!kwotaOk(liczby[1], cena) || cena <= 0) return odpowiedz(kCena);
-    if (!kwotaOk(liczby[2], wartosc) || wartosc != wartoscLinii(ilosc, cena)) return odpowiedz(kWartosc);
-    if (litera == 'P') {
+    Linia l;
+    if (const int blad = czytajLinie(reszta, l)) return odpowiedz(blad);
+    const QByteArray& nazwa = l.nazwa;
+    if (l.litera == 'P') {
       if (params != "6" && params != "10") return odpowiedz(kKaucja);
       if (nazwa.isEmpty()) return odpowiedz(kKaucja);
-      paragon_.kaucja(params == "10", nazwa, ilosc, cena, wartosc);
+      paragon_.kaucja(params == "10", nazwa, l.ilosc, l.cena, l.wartosc);
       return odpowiedz(kOk);
     }
-    if (!literaAktywna(litera)) return odpowiedz(kStawka);
+    if (!literaAktywna(l.litera)) return odpowiedz(kStawka);
     bool ok = false;
     const int numer = params.toInt(&ok);
     if (!ok || numer <= numerLinii_) return odpowiedz(kParametry);
@@ -214,7 +123,7 @@ class Novitus : public SimProtokol {
     }
     if (platnosci_ > 0 || zaliczkiWyslane_) return odpowiedz(kNiedozwolony);
     numerLinii_ = numer;
-    paragon_.towar(nazwa, ilosc, cena, wartosc, litera);
+    paragon_.towar(nazwa, l.ilosc, l.cena, l.wartosc, l.litera);
     return odpowiedz(kOk);
   }
 
@@ -227,8 +136,8 @@ class Novitus : public SimProtokol {
     const QList<QByteArray> liczby = teksty[2].split('/');
     qint64 wartosc = 0;
     qint64 pozostalo = 0;
-    if (liczby.size() != 3 || !liczby[2].isEmpty() || !kwotaOk(liczby[0], wartosc) || wartosc <= 0 ||
-        !kwotaOk(liczby[1], pozostalo)) {
+    if (liczby.size() != 3 || !liczby[2].isEmpty() || !kwotaKropka(liczby[0], wartosc) || wartosc <= 0 ||
+        !kwotaKropka(liczby[1], pozostalo)) {
       return odpowiedz(kWartosc);
     }
     const qsizetype nawias = teksty[0].lastIndexOf('[');
@@ -245,7 +154,7 @@ class Novitus : public SimProtokol {
     const qsizetype ukosnik = reszta.indexOf('/');
     if (ukosnik < 0 || !reszta.endsWith('\r')) return odpowiedz(kParametry);
     qint64 kwota = 0;
-    if (!kwotaOk(reszta.left(ukosnik), kwota) || kwota <= 0) return odpowiedz(kPlatnosc);
+    if (!kwotaKropka(reszta.left(ukosnik), kwota) || kwota <= 0) return odpowiedz(kPlatnosc);
     const QByteArray opis = reszta.mid(ukosnik + 1).chopped(1);
     const char forma = params.at(2);
     if ((forma == '4') == opis.isEmpty()) return odpowiedz(kPlatnosc);
@@ -267,7 +176,7 @@ class Novitus : public SimProtokol {
     }
     const QList<QByteArray> liczby = teksty[2].split('/');
     qint64 total = 0;
-    if (liczby.size() != 3 || liczby[0] != "0" || !liczby[2].isEmpty() || !kwotaOk(liczby[1], total)) {
+    if (liczby.size() != 3 || liczby[0] != "0" || !liczby[2].isEmpty() || !kwotaKropka(liczby[1], total)) {
       return odpowiedz(kTotal);
     }
     auto& w = paragon_;
@@ -276,17 +185,12 @@ class Novitus : public SimProtokol {
     const qint64 naleznosc = total + w.kaucjePobrane - w.kaucjeZwrocone;
     if (naleznosc > 0 && platnosci_ < naleznosc) return odpowiedz(kPlatnosc);
     w.suma(total);
-    if (w.kaucjePobrane > 0) w.wydruk.linie << QStringLiteral("KAUCJE POBRANE %1").arg(zl(w.kaucjePobrane));
-    if (w.kaucjeZwrocone > 0)
-      w.wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(w.kaucjeZwrocone));
-    if (!w.wydruk.nip.isEmpty())
-      w.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(w.wydruk.nip);
+    w.kaucje();
+    w.nabywca();
     w.wydruk.numer = teksty[1].mid(8);
     w.wydruk.linie << QStringLiteral("Kasjer: ") + zUrzadzenia(teksty[0]);
     w.wydruk.linie << zUrzadzenia(teksty[1]);
-    w.wydruk.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");
-    paragony.push_back(w.wydruk);
-    loguj(w.wydruk.linie.join(QLatin1Char('\n')));
+    paragonWydrukowany(w.wydruk);
     paragon_ = SimParagon{};
     platnosci_ = 0;
     numerLinii_ = 0;
@@ -323,11 +227,8 @@ class Novitus : public SimProtokol {
     return odpowiedz(kOk);
   }
 
-  FrameParser parser_;
-  QString model_;
   bool zaliczki_ = true;
   int dlugoscNazwy_ = 54;
-  SimParagon paragon_;
   qint64 platnosci_ = 0;
   int numerLinii_ = 0;
   bool zaliczkiWyslane_ = false;

@@ -87,10 +87,7 @@ class Posnet : public SimProtokol {
     if (rozkaz == "vatget")
       return ok(rozkaz, "va23.00\tvb8.00\tvc5.00\tvd0.00\tve100.00\tvf101.00\tvg101.00\t");
     if (rozkaz == "prncancel") {
-      if (paragon_.otwarty || poZakonczeniu_) {
-        ++anulowania;
-        loguj(QStringLiteral("*** PARAGON ANULOWANY ***"));
-      }
+      if (paragon_.otwarty || poZakonczeniu_) paragonAnulowany();
       paragon_ = SimParagon{};
       poZakonczeniu_ = false;
       formularz_.clear();
@@ -98,14 +95,12 @@ class Posnet : public SimProtokol {
     }
     if (rozkaz == "ftrcfg") return a.ma("cc") ? ok(rozkaz) : blad(2);
     if (rozkaz == "opendrwr") {
-      ++szuflada;
-      loguj(QStringLiteral("[szuflada otwarta]"));
+      szufladaOtwarta();
       return ok(rozkaz);
     }
     if (rozkaz == "dailyrep" || rozkaz == "rtcset" || rozkaz == "periodicrepbydates" ||
         rozkaz == "monthlyrep" || rozkaz == "shiftrep") {
-      raporty << QString::fromLatin1(payload);
-      loguj(QStringLiteral("[raport/zegar] ") + zUrzadzenia(payload));
+      raportWykonany(payload);
       return ok(rozkaz);
     }
     if (rozkaz.startsWith("form")) return formularz(rozkaz, a);
@@ -205,12 +200,10 @@ class Posnet : public SimProtokol {
       if (fp != platnosci_) return blad(2054);
       if (to > 0 && fp < to + op - om) return blad(2054);
       p.suma(to);
-      if (op > 0) p.wydruk.linie << QStringLiteral("KAUCJE POBRANE %1").arg(zl(op));
-      if (om > 0) p.wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(om));
+      p.kaucje();  // op and om, checked above
       p.wydruk.linie << platnosciTekst_;
       platnosciTekst_.clear();
-      if (!p.wydruk.nip.isEmpty())
-        p.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(p.wydruk.nip);
+      p.nabywca();
       p.otwarty = false;
       poZakonczeniu_ = true;
       kaucjeKonca_ = to > 0 ? p.kaucjePobrane + p.kaucjeZwrocone : 0;
@@ -248,9 +241,7 @@ class Posnet : public SimProtokol {
       w.linie << zUrzadzenia(s);
       if (s.startsWith("Nr vardum.erp: ")) w.numer = s.mid(15);
     }
-    w.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");
-    paragony.push_back(w);
-    loguj(w.linie.join(QLatin1Char('\n')));
+    paragonWydrukowany(w);
     paragon_ = SimParagon{};
     stopka_.clear();
     poZakonczeniu_ = false;

@@ -1,5 +1,7 @@
 #include "fiscal/sim/sim_printer.h"
 
+#include "fiscal/transport.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -41,6 +43,27 @@ void SimProtokol::usunUsterki() {
 
 void SimProtokol::loguj(const QString& s) {
   if (dziennik) dziennik(s);
+}
+
+void SimProtokol::paragonAnulowany() {
+  ++anulowania;
+  loguj(QStringLiteral("*** PARAGON ANULOWANY ***"));
+}
+
+void SimProtokol::paragonWydrukowany(Paragon& wydruk) {
+  wydruk.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");
+  paragony.push_back(wydruk);
+  loguj(wydruk.linie.join(QLatin1Char('\n')));
+}
+
+void SimProtokol::szufladaOtwarta() {
+  ++szuflada;
+  loguj(QStringLiteral("[szuflada otwarta]"));
+}
+
+void SimProtokol::raportWykonany(const QByteArray& rozkaz) {
+  raporty << QString::fromLatin1(rozkaz);
+  loguj(QStringLiteral("[raport/zegar] ") + zUrzadzenia(rozkaz));
 }
 
 QByteArray SimProtokol::zUsterka(const QByteArray& payload, QByteArray odpowiedz) {

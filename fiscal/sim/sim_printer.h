@@ -80,6 +80,13 @@ class SimProtokol {
   bool pokrywa = false;
   bool menu = false;
   void loguj(const QString& s);
+  // Bookkeeping every printer shares: the cancel of an open receipt, a
+  // printed receipt (its closing line, the record and the log), a drawer
+  // opening and a report or clock command (recorded and logged).
+  void paragonAnulowany();
+  void paragonWydrukowany(Paragon& wydruk);
+  void szufladaOtwarta();
+  void raportWykonany(const QByteArray& rozkaz);
 
  private:
   std::optional<Usterka> usterka_;

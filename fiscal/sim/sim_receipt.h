@@ -66,6 +66,14 @@ struct SimParagon {
   void platnosc(const QString& forma, qint64 kwota) {
     wydruk.linie << QStringLiteral("  %1: %2").arg(forma, zl(kwota));
   }
+  // The deposit totals and the buyer's tax number under the sum.
+  void kaucje() {
+    if (kaucjePobrane > 0) wydruk.linie << QStringLiteral("KAUCJE POBRANE %1").arg(zl(kaucjePobrane));
+    if (kaucjeZwrocone > 0) wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(kaucjeZwrocone));
+  }
+  void nabywca() {
+    if (!wydruk.nip.isEmpty()) wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(wydruk.nip);
+  }
   void suma(qint64 total) {
     wydruk.total = total;
     wydruk.linie << QStringLiteral("----------------------------------------");

@@ -1,101 +1,26 @@
 // The Posnet Thermal protocol of the virtual printer.
-#include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_receipt.h"
-
-#include <QRegularExpression>
+#include "fiscal/sim/sim_thermal_base.h"
 
 namespace vardum::fiscal::sim {
 namespace {
 
-using framing::FrameParser;
-
-// Frames the station sends without a checksum.
-bool bezSumyDozwolone(const QByteArray& body) { return body == "23#s" || body == "1$d"; }
-
-bool kwotaOk(const QByteArray& s, qint64& grosze) {
-  static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)\\.(\\d\\d)$"));
-  const auto m = re.match(QString::fromLatin1(s));
-  if (!m.hasMatch()) return false;
-  grosze = m.captured(2).toLongLong() * 100 + m.captured(3).toLongLong();
-  if (!m.captured(1).isEmpty()) grosze = -grosze;
-  return true;
-}
-
-bool iloscOk(const QByteArray& s, double& ilosc) {
-  static const QRegularExpression re(QStringLiteral("^\\d+(\\.\\d{1,4})?$"));
-  if (!re.match(QString::fromLatin1(s)).hasMatch()) return false;
-  ilosc = s.toDouble();
-  return ilosc > 0;
-}
-
-class Thermal : public SimProtokol {
+class Thermal : public SimThermalBase {
  public:
-  Thermal() : parser_(framing::thermalStart(), framing::thermalStop()) {}
+  Thermal()
+      : SimThermalBase({.znakiRozkazu = "$#",
+                        .model = "POSNET THERMAL HD/3.01",
+                        .wzorIlosci = QStringLiteral("^\\d+(\\.\\d{1,4})?$")}) {}
 
  protected:
-  QByteArray bajt(char b) override {
-    if (!parser_.inFrame() && b == framing::DLE) return QByteArray(1, static_cast<char>(status()));
-    if (parser_.feed(b) != FrameParser::Result::Frame) return QByteArray();
-    const QByteArray body = parser_.body();
-    QByteArray payload;
-    if (const auto p = framing::checkThermalBody(body)) {
-      payload = *p;
-    } else if (bezSumyDozwolone(body)) {
-      payload = body;
-    } else {
-      ++bledneSumy;
-      return odpowiedz(2);
-    }
-    payloady.push_back(payload);
-    return zUsterka(payload, wykonaj(payload));
-  }
-
-  QByteArray nazwaRozkazu(const QByteArray& payload) const override {
-    const qsizetype i = kodRozkazu(payload);
-    return i < 0 ? QByteArray() : payload.mid(i, 2);
-  }
-
-  QByteArray odpowiedzBledu(const QByteArray&, int kod) const override { return odpowiedz(kod); }
-
- private:
-  static qsizetype kodRozkazu(const QByteArray& p) {
-    for (qsizetype i = 0; i + 1 < p.size(); ++i) {
-      if (p[i] == '$' || p[i] == '#') return i;
-      if (!((p[i] >= '0' && p[i] <= '9') || p[i] == ';')) return -1;
-    }
-    return -1;
-  }
-
-  std::uint8_t status() const {
-    std::uint8_t s = 0x74;
-    if (menu) s &= ~0x04;
-    if (brakPapieru) s |= 0x02;
-    if (pokrywa) s |= 0x01;
-    return s;
-  }
-
-  static QByteArray odpowiedz(int kod) {
-    return framing::thermalStart() + QByteArray::number(kod) + "#Z" + framing::thermalStop();
-  }
-
-  QByteArray wykonaj(const QByteArray& payload) {
+  QByteArray wykonaj(const QByteArray& payload) override {
     const qsizetype i = kodRozkazu(payload);
     if (i < 0) return odpowiedz(255);
     const QByteArray params = payload.left(i);
     const QByteArray kod = payload.mid(i, 2);
     const QByteArray reszta = payload.mid(i + 2);
-    if (kod == "#n" || kod == "#e") return odpowiedz(0);
-    if (kod == "#v") return framing::thermalStart() + "1#RPOSNET THERMAL HD/3.01" + framing::thermalStop();
-    if (kod == "#s") {
-      return framing::thermalStart() + "2#X7/23.00/8.00/5.00/0.00/100.00/101.00/101.00/0/0/0/0/0/0/0/0/0/00" +
-             framing::thermalStop();
-    }
+    if (const auto odp = stan(kod)) return *odp;
     if (kod == "$e") {
-      if (paragon_.otwarty) {
-        ++anulowania;
-        loguj(QStringLiteral("*** PARAGON ANULOWANY ***"));
-      }
+      if (paragon_.otwarty) paragonAnulowany();
       paragon_ = SimParagon{};
       return odpowiedz(0);
     }
@@ -112,45 +37,25 @@ class Thermal : public SimProtokol {
       return odpowiedz(0);
     }
     if (kod == "$x") return zamknij(params, reszta);
-    if (kod == "$d") {
-      ++szuflada;
-      loguj(QStringLiteral("[szuflada otwarta]"));
-      return odpowiedz(0);
-    }
-    if (kod == "#r" || kod == "$c" || kod == "#o" || kod == "#k") {
-      if (paragon_.otwarty) return odpowiedz(99);
-      raporty << QString::fromLatin1(payload);
-      loguj(QStringLiteral("[raport/zegar] ") + zUrzadzenia(payload));
-      return odpowiedz(0);
-    }
+    if (const auto odp = pozaParagonem(kod, payload, 99)) return *odp;
     return odpowiedz(255);
   }
 
+ private:
   QByteArray linia(const QByteArray& params, const QByteArray& reszta) {
     if (!paragon_.otwarty) return odpowiedz(21);
-    const QList<QByteArray> teksty = reszta.split('\r');
-    if (teksty.size() != 3) return odpowiedz(3);
-    const QList<QByteArray> liczby = teksty[2].split('/');
-    if (liczby.size() != 4 || !liczby[3].isEmpty() || liczby[0].size() != 1) return odpowiedz(3);
-    const char litera = liczby[0][0];
-    const QByteArray& nazwa = teksty[0];
-    if (nazwa.trimmed().isEmpty() || nazwa.size() > 56) return odpowiedz(16);
-    double ilosc = 0;
-    if (!iloscOk(teksty[1], ilosc)) return odpowiedz(17);
-    qint64 cena = 0;
-    qint64 wartosc = 0;
-    if (!kwotaOk(liczby[1], cena) || cena <= 0) return odpowiedz(19);
-    if (!kwotaOk(liczby[2], wartosc) || wartosc != wartoscLinii(ilosc, cena)) return odpowiedz(20);
-    if (litera == 'P') {
+    Linia l;
+    if (const int blad = czytajLinie(reszta, l, 56)) return odpowiedz(blad);
+    if (l.litera == 'P') {
       if (params != "6" && params != "10") return odpowiedz(83);
-      paragon_.kaucja(params == "10", nazwa, ilosc, cena, wartosc);
+      paragon_.kaucja(params == "10", l.nazwa, l.ilosc, l.cena, l.wartosc);
       return odpowiedz(0);
     }
-    if (!literaAktywna(litera)) return odpowiedz(18);
+    if (!literaAktywna(l.litera)) return odpowiedz(18);
     bool ok = false;
     if (params.toInt(&ok) < 1 || !ok) return odpowiedz(3);
-    if (!nazwa.contains('[') || !nazwa.endsWith(']')) return odpowiedz(16);
-    paragon_.towar(nazwa, ilosc, cena, wartosc, litera);
+    if (!l.nazwa.contains('[') || !l.nazwa.endsWith(']')) return odpowiedz(16);
+    paragon_.towar(l.nazwa, l.ilosc, l.cena, l.wartosc, l.litera);
     return odpowiedz(0);
   }
 
@@ -168,7 +73,7 @@ class Thermal : public SimProtokol {
         if (liczby[i] != "0") return odpowiedz(34);
         continue;
       }
-      if (!kwotaOk(liczby[i], k[i]) || k[i] < 0) return odpowiedz(i == 0 ? 27 : 26);
+      if (!kwotaKropka(liczby[i], k[i]) || k[i] < 0) return odpowiedz(i == 0 ? 27 : 26);
     }
     const qint64 total = k[0];
     if (total != paragon_.towary - paragon_.zaliczki) return odpowiedz(27);
@@ -186,25 +91,18 @@ class Thermal : public SimProtokol {
 
     auto& w = paragon_;
     w.suma(total);
-    if (k[6] > 0) w.wydruk.linie << QStringLiteral("KAUCJE POBRANE %1").arg(zl(k[6]));
-    if (k[7] > 0) w.wydruk.linie << QStringLiteral("KAUCJE ZWRÓCONE %1").arg(zl(k[7]));
+    w.kaucje();  // k[6] and k[7], checked above
     if (k[2] > 0) w.platnosc(QStringLiteral("Gotówka"), k[2]);
     if (k[3] > 0) w.platnosc(QStringLiteral("Karta"), k[3]);
     if (k[4] > 0) w.platnosc(zUrzadzenia(teksty[7]).mid(2).trimmed(), k[4]);
     if (k[5] > 0) w.platnosc(zUrzadzenia(teksty[8]).mid(2).trimmed(), k[5]);
-    if (!w.wydruk.nip.isEmpty())
-      w.wydruk.linie << QStringLiteral("NIP nabywcy: ") + zUrzadzenia(w.wydruk.nip);
+    w.nabywca();
     w.wydruk.numer = teksty[1].mid(8);
     w.wydruk.linie << zUrzadzenia(teksty[1]);
-    w.wydruk.linie << QStringLiteral("======== KONIEC PARAGONU FISKALNEGO ========");
-    paragony.push_back(w.wydruk);
-    loguj(w.wydruk.linie.join(QLatin1Char('\n')));
+    paragonWydrukowany(w.wydruk);
     paragon_ = SimParagon{};
     return odpowiedz(0);
   }
-
-  FrameParser parser_;
-  SimParagon paragon_;
 };
 
 }  // namespace

@@ -2,91 +2,38 @@
 // virtual printer's protocol logic through an in-process transport.
 #include "fiscal/posnet_driver.h"
 #include "fiscal/posnet_thermal_driver.h"
-#include "tests/fiscal/sim_transport.h"
+#include "tests/fiscal/elzab_novitus_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace vardum::fiscal {
 namespace {
 
+using namespace test;
 using sim::Usterka;
-using R = TPozycjaRodzaj;
 
-const QString kDlugaNazwa = QStringLiteral("Zupa grzybowa z łazankami i śmietaną domowa");  // over 34
-
-TPozycjaParagonu linia(int nr, const QString& nazwa, int cena, long double ilosc, int wartosc,
-                       const QString& vat, const QString& opis, R rodzaj = R::Pozycja) {
-  TPozycjaParagonu p;
-  p.nr = nr;
-  p.nazwa = nazwa;
-  p.cena = cena;
-  p.ilosc = ilosc;
-  p.wartosc = wartosc;
-  p.jm = QStringLiteral("szt.");
-  p.Vat = vat;
-  p.VatOpis = opis;
-  p.rodzaj = rodzaj;
-  return p;
-}
-
-TPozycjaParagonu kaucja(int nr, const QString& numer, int cena, int ilosc, R rodzaj) {
-  return linia(nr, numer, cena, ilosc, cena * ilosc, QStringLiteral("P"), QString(), rodzaj);
-}
-
-// Goods in two letters, a long name, a decimal quantity, a deposit taken and
-// one returned, a long tax number, cash and card.
-struct Paragon {
-  std::vector<TPozycjaParagonu> pozycje{
-      linia(1, QStringLiteral("Kawa"), 850, 2, 1700, QStringLiteral("A"), QStringLiteral("23")),
-      linia(2, kDlugaNazwa, 1999, 0.5L, 1000, QStringLiteral("B"), QStringLiteral("8")),
-      kaucja(1, QStringLiteral("3"), 50, 2, R::KaucjaPobranie),
-      kaucja(2, QStringLiteral("4"), 30, 1, R::KaucjaZwrot),
-  };
-  TNaglowekParagonu n = [] {
-    TNaglowekParagonu h;
-    h.nr = QStringLiteral("DT-15-A");
-    h.nip = QStringLiteral("PL1234567890123456");
-    h.gotowka = 2070;
-    h.karta = 700;
-    h.total = 2700;
-    h.kaucje_pobranie = 100;
-    h.kaucje_zwrot = 30;
-    return h;
-  }();
+// Each status fault alone: what SprawdzStatus answers and the message it shows.
+struct PrzypadekStatusu {
+  Usterka::Rodzaj rodzaj;
+  const char* tekst;
 };
-
-QByteArray cp(const QString& s) { return doUrzadzenia(s); }
 
 template <class Driver>
-struct Stanowisko {
-  std::unique_ptr<sim::SimProtokol> sim;
-  test::SimTransport* t = nullptr;
-  Driver d;
-  std::vector<QString> komunikaty;
-
-  explicit Stanowisko(std::unique_ptr<sim::SimProtokol> s) : sim(std::move(s)) {
-    auto tr = std::make_unique<test::SimTransport>(*sim);
-    t = tr.get();
-    d.UstawTransmisje(std::move(tr));
-    UstawSrodowisko({[this](const QString& m) { komunikaty.push_back(m); }, nullptr, nullptr, 0});
+void sprawdzStatusy(Stanowisko<Driver>& s, std::initializer_list<PrzypadekStatusu> przypadki) {
+  for (const auto& c : przypadki) {
+    s.komunikaty.clear();
+    s.sim->usunUsterki();
+    s.sim->ustawUsterke({c.rodzaj, 0, {}});
+    EXPECT_EQ(s.d.SprawdzStatus(), *c.tekst == 0);
+    EXPECT_EQ(s.komunikaty.empty() ? QString() : s.komunikaty.back(), QString::fromUtf8(c.tekst));
   }
-  ~Stanowisko() { UstawSrodowisko({}); }
-  // Payloads sent after the connection steps.
-  std::vector<QByteArray> payloady(std::size_t od = 0) const {
-    return {sim->payloady.begin() + static_cast<long>(od), sim->payloady.end()};
-  }
-};
+}
 
 // ---------------------------------------------------------------- Thermal
 
 struct ThermalTest : ::testing::Test {
   Stanowisko<TDrukarkaFiskalnaPosnetT> s{sim::utworzThermal()};
-  void SetUp() override {
-    s.t->setStartStr(framing::thermalStart());
-    s.t->setStopStr(framing::thermalStop());
-    s.t->setFuncCRC(&framing::appendThermalCrc);
-    s.t->setTimeOut(100);
-  }
+  void SetUp() override { ustawRamki(*s.t, &framing::appendThermalCrc, 100); }
 };
 
 TEST_F(ThermalTest, ReceiptFramesAreExact) {
@@ -144,14 +91,8 @@ TEST_F(ThermalTest, ControlBytesInTextsBecomeSpaces) {
   EXPECT_EQ(s.sim->payloady[2], "1$N12 3\r");
 }
 
-struct ThermalUsterka {
-  Usterka u;
-  const char* komunikat;
-  bool anulowanie;
-};
-
 TEST_F(ThermalTest, FaultsGiveTheMessageAndTheCancelRule) {
-  const ThermalUsterka przypadki[] = {
+  const UsterkaParagonu przypadki[] = {
       {{Usterka::Rodzaj::KodBledu, 18, "$l"}, "Błąd 1 linii paragonu: (kod błędu: 18)\r\n", true},
       {{Usterka::Rodzaj::Cisza, 0, "$N"}, "Błąd ustawiania NIP nabywcy: (brak odpowiedzi)", true},
       {{Usterka::Rodzaj::PolowaOdpowiedzi, 0, "$l"}, "Błąd 1 linii paragonu: (brak odpowiedzi)", true},
@@ -161,10 +102,7 @@ TEST_F(ThermalTest, FaultsGiveTheMessageAndTheCancelRule) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
     Stanowisko<TDrukarkaFiskalnaPosnetT> st{sim::utworzThermal()};
-    st.t->setStartStr(framing::thermalStart());
-    st.t->setStopStr(framing::thermalStop());
-    st.t->setFuncCRC(&framing::appendThermalCrc);
-    st.t->setTimeOut(50);
+    ustawRamki(*st.t, &framing::appendThermalCrc);
     st.sim->ustawUsterke(c.u);
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
@@ -188,23 +126,13 @@ TEST_F(ThermalTest, ErrorTextIsCutTo50Characters) {
 }
 
 TEST_F(ThermalTest, StatusByteMessages) {
-  struct Przypadek {
-    Usterka::Rodzaj rodzaj;
-    const char* tekst;
-  };
-  const Przypadek przypadki[] = {
-      {Usterka::Rodzaj::Brak, ""},
-      {Usterka::Rodzaj::Menu, "Drukarka fiskalna w trybie offline!"},
-      {Usterka::Rodzaj::BrakPapieru, "Brak papieru lub rozładowany akumulator drukarki fiskalnej!"},
-      {Usterka::Rodzaj::Pokrywa, "Błąd mechanizmu/sterownika drukarki fiskalnej!"},
-  };
-  for (const auto& c : przypadki) {
-    s.komunikaty.clear();
-    s.sim->usunUsterki();
-    s.sim->ustawUsterke({c.rodzaj, 0, {}});
-    EXPECT_EQ(s.d.SprawdzStatus(), *c.tekst == 0);
-    EXPECT_EQ(s.komunikaty.empty() ? QString() : s.komunikaty.back(), QString::fromUtf8(c.tekst));
-  }
+  sprawdzStatusy(
+      s, {
+             {Usterka::Rodzaj::Brak, ""},
+             {Usterka::Rodzaj::Menu, "Drukarka fiskalna w trybie offline!"},
+             {Usterka::Rodzaj::BrakPapieru, "Brak papieru lub rozładowany akumulator drukarki fiskalnej!"},
+             {Usterka::Rodzaj::Pokrywa, "Błąd mechanizmu/sterownika drukarki fiskalnej!"},
+         });
 }
 
 TEST_F(ThermalTest, VatRatesIdentificationDrawerAndReports) {
@@ -233,12 +161,7 @@ TEST_F(ThermalTest, VatRatesIdentificationDrawerAndReports) {
 
 struct PosnetTest : ::testing::Test {
   Stanowisko<TDrukarkaFiskalnaPosnetP> s{sim::utworzPosnet()};
-  void SetUp() override {
-    s.t->setStartStr(framing::posnetStart());
-    s.t->setStopStr(framing::posnetStop());
-    s.t->setFuncCRC(&framing::appendPosnetCrc);
-    s.t->setTimeOut(100);
-  }
+  void SetUp() override { ustawRamki(*s.t, &framing::appendPosnetCrc, 100); }
 };
 
 TEST_F(PosnetTest, ReceiptFramesAreExact) {
@@ -316,14 +239,8 @@ TEST_F(PosnetTest, AdvancesOfflineAreSettledOnlineAreSent) {
   EXPECT_EQ(s.sim->payloady[4], "tradvance\tnaZaliczka[23]\tvt0\tpr3000\twa10000\t");
 }
 
-struct PosnetUsterka {
-  Usterka u;
-  const char* komunikat;
-  bool anulowanie;
-};
-
 TEST_F(PosnetTest, FaultsGiveTheMessageAndTheCancelRule) {
-  const PosnetUsterka przypadki[] = {
+  const UsterkaParagonu przypadki[] = {
       {{Usterka::Rodzaj::KodBledu, 12, "trline"},
        "Błąd 1 linii paragonu: trline Nie można wykonać rozkazu w trybie natychmiastowym",
        true},
@@ -345,10 +262,7 @@ TEST_F(PosnetTest, FaultsGiveTheMessageAndTheCancelRule) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
     Stanowisko<TDrukarkaFiskalnaPosnetP> st{sim::utworzPosnet()};
-    st.t->setStartStr(framing::posnetStart());
-    st.t->setStopStr(framing::posnetStop());
-    st.t->setFuncCRC(&framing::appendPosnetCrc);
-    st.t->setTimeOut(50);
+    ustawRamki(*st.t, &framing::appendPosnetCrc);
     st.sim->ustawUsterke(c.u);
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
@@ -370,23 +284,12 @@ TEST_F(PosnetTest, ErrorAnswerWithoutNumberShowsTheWholeAnswer) {
 }
 
 TEST_F(PosnetTest, StatusChecks) {
-  struct Przypadek {
-    Usterka::Rodzaj rodzaj;
-    const char* tekst;
-  };
-  const Przypadek przypadki[] = {
-      {Usterka::Rodzaj::Brak, ""},
-      {Usterka::Rodzaj::Menu, "Drukarka fiskalna w menu!"},
-      {Usterka::Rodzaj::Pokrywa, "Podniesiona pokrywa drukarki fiskalnej!"},
-      {Usterka::Rodzaj::BrakPapieru, "Brak papieru drukarki fiskalnej!"},
-  };
-  for (const auto& c : przypadki) {
-    s.komunikaty.clear();
-    s.sim->usunUsterki();
-    s.sim->ustawUsterke({c.rodzaj, 0, {}});
-    EXPECT_EQ(s.d.SprawdzStatus(), *c.tekst == 0);
-    EXPECT_EQ(s.komunikaty.empty() ? QString() : s.komunikaty.back(), QString::fromUtf8(c.tekst));
-  }
+  sprawdzStatusy(s, {
+                        {Usterka::Rodzaj::Brak, ""},
+                        {Usterka::Rodzaj::Menu, "Drukarka fiskalna w menu!"},
+                        {Usterka::Rodzaj::Pokrywa, "Podniesiona pokrywa drukarki fiskalnej!"},
+                        {Usterka::Rodzaj::BrakPapieru, "Brak papieru drukarki fiskalnej!"},
+                    });
 }
 
 TEST_F(PosnetTest, IdentificationVatRatesAndConfirmation) {

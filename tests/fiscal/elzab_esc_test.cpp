@@ -129,14 +129,8 @@ TEST(ElzabEscRozkazy, LineLayoutQuantitiesVatCodesAndDeposits) {
   EXPECT_EQ(TDrukarkaFiskalnaElzabESC::RozkazKaucji(k), b({0x17, 0x20}) + "S" + le16(0) + le16(3) + le32(50));
 }
 
-struct EscUsterka {
-  Usterka u;
-  const char* komunikat;
-  bool anulowanie;
-};
-
 TEST(ElzabEscUsterki, FaultsGiveTheMessageAndTheCancelRule) {
-  const EscUsterka przypadki[] = {
+  const UsterkaParagonu przypadki[] = {
       {{Usterka::Rodzaj::Cisza, 0, "#"}, "Czyszczenie kolejki wydruku: brak odpowiedzi na rozkaz!", false},
       {{Usterka::Rodzaj::KodBledu, 1, "!"}, "Rozpoczęcie paragonu: błąd wykonania rozkazu!", false},
       {{Usterka::Rodzaj::Cisza, 0, "P"}, "Brak odpowiedzi na sprawdzenie statusu po 1 linii paragonu!", true},

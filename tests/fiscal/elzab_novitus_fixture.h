@@ -1,10 +1,12 @@
 #pragma once
 
-// Shared pieces of the Elzab ESC, Elzab STX and Novitus driver tests: the
-// reference receipts, a driver wired to the virtual printer in-process, and
-// a transport that plays back scripted answers.
+// Shared pieces of the driver tests (all protocols): the reference receipts, a driver wired
+// to the virtual printer in-process with the frames of its protocol, the
+// fault cases of a receipt, and a transport that plays back scripted
+// answers.
 
 #include "fiscal/fiscal_printer.h"
+#include "fiscal/framing.h"
 #include "fiscal/sim/sim_printer.h"
 #include "tests/fiscal/sim_transport.h"
 
@@ -112,6 +114,28 @@ struct Stanowisko {
   }
   ~Stanowisko() { UstawSrodowisko({}); }
   QString pierwszy() const { return komunikaty.empty() ? QString() : komunikaty.front(); }
+  // Payloads the printer accepted, from the `od`-th on.
+  std::vector<QByteArray> payloady(std::size_t od = 0) const {
+    return {sim->payloady.begin() + static_cast<long>(od), sim->payloady.end()};
+  }
+};
+
+// The frames of the protocol of checksum `crc` on a transport (Thermal for
+// appendThermalCrc, else STX/ETX) and its time-out (0 keeps the transport's).
+inline void ustawRamki(TTransmisja& t, QByteArray (*crc)(const QByteArray&), std::uint32_t timeout = 50) {
+  const bool thermal = crc == &framing::appendThermalCrc;
+  t.setStartStr(thermal ? framing::thermalStart() : framing::posnetStart());
+  t.setStopStr(thermal ? framing::thermalStop() : framing::posnetStop());
+  t.setFuncCRC(crc);
+  if (timeout > 0) t.setTimeOut(timeout);
+}
+
+// A fault injected into a receipt: the message the driver must show and
+// whether it must then cancel the receipt.
+struct UsterkaParagonu {
+  sim::Usterka u;
+  const char* komunikat;
+  bool anulowanie;
 };
 
 // Plays back scripted answers, one per write, whatever was written.

@@ -22,12 +22,7 @@ QByteArray k(int numer, const QString& rozkaz) {
 
 struct ElzabStxTest : ::testing::Test {
   Stanowisko<TDrukarkaFiskalnaElzabSTX> s{sim::utworzElzabStx()};
-  void SetUp() override {
-    s.t->setStartStr(framing::posnetStart());
-    s.t->setStopStr(framing::posnetStop());
-    s.t->setFuncCRC(&framing::appendElzabStxCrc);
-    s.t->setTimeOut(50);
-  }
+  void SetUp() override { ustawRamki(*s.t, &framing::appendElzabStxCrc); }
 };
 
 TEST_F(ElzabStxTest, ReferenceReceiptCommandsAreExactAndNumberedFromTheStatusQuery) {
@@ -72,9 +67,7 @@ TEST_F(ElzabStxTest, EveryPaymentFormAndPaymentsCountedAsSent) {
 
   // Cash 0 and card 10,00: the card is payment 1.
   Stanowisko<TDrukarkaFiskalnaElzabSTX> st{sim::utworzElzabStx()};
-  st.t->setStartStr(framing::posnetStart());
-  st.t->setStopStr(framing::posnetStop());
-  st.t->setFuncCRC(&framing::appendElzabStxCrc);
+  ustawRamki(*st.t, &framing::appendElzabStxCrc, 0);
   std::vector<TPozycjaParagonu> l{linia(1, QStringLiteral("Kawa"), 1000, 1, 1000, QStringLiteral("A"), "23")};
   TNaglowekParagonu n;
   n.nr = QStringLiteral("DT-1");
@@ -123,10 +116,7 @@ TEST(ElzabStxUsterki, FaultsGiveTheMessageAndAlwaysClear) {
   for (const auto& c : przypadki) {
     SCOPED_TRACE(c.komunikat);
     Stanowisko<TDrukarkaFiskalnaElzabSTX> st{sim::utworzElzabStx()};
-    st.t->setStartStr(framing::posnetStart());
-    st.t->setStopStr(framing::posnetStop());
-    st.t->setFuncCRC(&framing::appendElzabStxCrc);
-    st.t->setTimeOut(50);
+    ustawRamki(*st.t, &framing::appendElzabStxCrc);
     st.sim->ustawUsterke(c.u);
     Paragon p;
     EXPECT_FALSE(st.d.DrukujParagon(p.pozycje, p.n));
@@ -221,10 +211,7 @@ TEST(ElzabStxStatus, StatusWordsGiveTheirMessages) {
   };
   for (const auto& [rodzaj, komunikat] : przypadki) {
     Stanowisko<TDrukarkaFiskalnaElzabSTX> st{sim::utworzElzabStx()};
-    st.t->setStartStr(framing::posnetStart());
-    st.t->setStopStr(framing::posnetStop());
-    st.t->setFuncCRC(&framing::appendElzabStxCrc);
-    st.t->setTimeOut(50);
+    ustawRamki(*st.t, &framing::appendElzabStxCrc);
     st.sim->ustawUsterke({rodzaj, 0, "YSR"});
     EXPECT_FALSE(st.d.SprawdzStatus());
     EXPECT_EQ(st.pierwszy(), QString::fromUtf8(komunikat));

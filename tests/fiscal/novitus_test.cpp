@@ -12,16 +12,9 @@ namespace {
 using namespace test;
 using sim::Usterka;
 
-void ustawRamki(TTransmisja& t) {
-  t.setStartStr(framing::thermalStart());
-  t.setStopStr(framing::thermalStop());
-  t.setFuncCRC(&framing::appendThermalCrc);
-  t.setTimeOut(50);
-}
-
 struct NovitusStanowisko : Stanowisko<TDrukarkaFiskalnaNovitus> {
   explicit NovitusStanowisko(const QString& model = QString()) : Stanowisko(sim::utworzNovitus(model)) {
-    ustawRamki(*t);
+    ustawRamki(*t, &framing::appendThermalCrc);
   }
 };
 
@@ -140,14 +133,8 @@ TEST(Novitus, GoodsLinesAreNumberedByTheirPosition) {
             QStringLiteral("Błąd 7 linii paragonu: (kod błędu: 18)\r\nNieprawidłowa stawka PTU towaru"));
 }
 
-struct NovitusUsterka {
-  Usterka u;
-  const char* komunikat;
-  bool anulowanie;
-};
-
 TEST(Novitus, FaultsGiveTheMessageAndTheCancelRule) {
-  const NovitusUsterka przypadki[] = {
+  const UsterkaParagonu przypadki[] = {
       {{Usterka::Rodzaj::KodBledu, 1037, "$l"},
        "Błąd 1 linii paragonu: (kod błędu: 1037)\r\nBrak papieru",
        true},
