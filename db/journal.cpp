@@ -1,6 +1,6 @@
 #include "db/journal.h"
 
-#include "db/ops_common.h"
+#include "db/on_error.h"
 
 namespace vardum::db {
 
@@ -18,7 +18,7 @@ std::string pierwszeZnaki(const std::string& tekst, std::size_t n) {
 
 bool dopisz_pozycje_dziennika(TDM1& dm, const StationContext& stacja, const std::string& operator_,
                               const std::string& co_zrobiono, const std::string& gdzie) {
-  try {
+  return detail::przyBledzie(false, [&] {
     Transaction tr = dm.newTransaction(TxKind::Write);
     Statement st(tr,
                  "insert into HISTORIA(GDZIE,CO_ZROBIONO,OPERATOR,KOMPUTER,WERSJA) values "
@@ -31,10 +31,7 @@ bool dopisz_pozycje_dziennika(TDM1& dm, const StationContext& stacja, const std:
     st.execute();
     tr.commit();
     return true;
-  } catch (const std::exception& e) {
-    detail::rethrowIfConnectionLost(e);
-    return false;
-  }
+  });
 }
 
 }  // namespace vardum::db

@@ -2,6 +2,7 @@
 
 #include "db/journal.h"
 #include "db/locks.h"
+#include "db/on_error.h"
 #include "db/ops_common.h"
 #include "db/repoint.h"
 #include "db/shared_ops.h"
@@ -9,6 +10,7 @@
 #include "util/rounding.h"
 #include "util/text.h"
 
+#include <functional>
 #include <optional>
 
 namespace vardum::db {
@@ -38,6 +40,76 @@ Value odnosnik(const Query& q, const char* kolumna) {
 int nowyId(Statement& st) {
   if (st.eof()) throw DbError(DbErrorKind::Other, "Brak identyfikatora nowego wiersza");
   return st.field(std::size_t{0}).toInt();
+}
+
+// The rows of table `stolik` of sale point `bar`; `filtr` narrows them.
+Query wierszeStolika(Transaction& tr, const std::string& filtr, const std::string& bar, int stolik) {
+  Query wiersze(tr, kWierszeStolika + filtr);
+  wiersze.setParam("ID", bar);
+  wiersze.setParam("STOLIK", stolik);
+  wiersze.open();
+  return wiersze;
+}
+
+void usunWierszeStolika(Transaction& tr, const std::string& filtr, const std::string& bar, int stolik) {
+  Statement usun(tr, kUsunWierszeStolika + filtr);
+  usun.setParam("ID", bar);
+  usun.setParam("STOLIK", stolik);
+  usun.execute();
+}
+
+// The columns every target copies alike from a component record.
+void ustawSkladnik(Statement& st, const Query& skladnik) {
+  st.setParam("CENA_SPRZ_NETTO", skladnik.field("CENA_SPRZ_NETTO"));
+  st.setParam("CENA_ZAK_WARZONA", skladnik.field("CENA_ZAK_WARZONA"));
+  st.setParam("ID_MAG", skladnik.field("ID_MAG"));
+  st.setParam("ILOSC", skladnik.field("ILOSC"));
+  st.setParam("K_MAGAZYNOWE", tekst(skladnik, "K_MAGAZYNOWE", 30));
+  st.setParam("K_ROZLICZENIA_ZAKUPU", tekst(skladnik, "K_ROZLICZENIA_ZAKUPU", 30));
+  st.setParam("VAT_SPRZ", skladnik.field("VAT_SPRZ"));
+}
+
+// Runs the insert `st` filled from the record `id_stary` (of kind
+// `typ_stary`) and moves the record's identification and deposit records to
+// the new one, of kind `typ_nowy`; returns the new id.
+int wstawIPrzepnij(Transaction& tr, Statement& st, int id_stary, char typ_stary, char typ_nowy) {
+  st.execute();
+  const int idNowy = nowyId(st);
+  st.close();
+  identyfikacja_przepnij(tr, id_stary, idNowy, typ_stary, typ_nowy);
+  kaucje_przepnij(tr, id_stary, idNowy, typ_stary, typ_nowy);
+  return idNowy;
+}
+
+// Where the rows of a table go: the insert of a row and of a component
+// (each "returning ID"), how each is filled from the record it copies (a
+// component also with the id of its new row), and the kinds the copies get
+// in the identification and deposit records.
+struct CelWierszy {
+  Statement& wiersz;
+  std::function<void(const Query&)> ustawWiersz;
+  char typWiersza;
+  Statement& skladnik;
+  std::function<void(const Query&, int)> ustawSkladnik;
+  char typSkladnika;
+};
+
+// Copies each row of `wiersze` and its components to `cel`.
+void przepiszWiersze(Transaction& tr, Query& wiersze, const CelWierszy& cel) {
+  for (wiersze.first(); !wiersze.eof(); wiersze.next()) {
+    const int idWiersza = wiersze.field("ID").toInt();
+    cel.ustawWiersz(wiersze);
+    const int idNowy = wstawIPrzepnij(tr, cel.wiersz, idWiersza, 'S', cel.typWiersza);
+
+    Query skladniki(tr, kSkladnikiWiersza);
+    skladniki.setParam("ID", idWiersza);
+    skladniki.open();
+    for (skladniki.first(); !skladniki.eof(); skladniki.next()) {
+      const int idSkladnika = skladniki.field("ID").toInt();
+      cel.ustawSkladnik(skladniki, idNowy);
+      wstawIPrzepnij(tr, cel.skladnik, idSkladnika, 'T', cel.typSkladnika);
+    }
+  }
 }
 
 }  // namespace
@@ -70,24 +142,22 @@ std::string seriaWz(TDM1& dm, const StationContext& stacja, const OperatorWz& op
   return seria;
 }
 
-std::string zFiltrem(const std::string& sql, const std::string& wh) {
-  return trim(wh).empty() ? sql : sql + "\r\nand " + wh;
-}
+std::string filtrWz(const std::string& wh) { return trim(wh).empty() ? std::string() : "\r\nand " + wh; }
 
 }  // namespace
 
 int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, const std::string& bar,
                           int stolik, const OperatorWz& op, const std::string& opis, const std::string& wh) {
   if (!dm.connected()) return -1;
-  try {
+  // On an error the transaction rolls back and the lock goes as they leave
+  // scope.
+  return detail::przyBledzie(-1, [&] {
     const std::string seria = seriaWz(dm, stacja, op);
     if (seria.empty()) return -1;
 
     Transaction tr = dm.newTransaction(TxKind::Write);
-    Query wiersze(tr, zFiltrem(kWierszeStolika, wh));
-    wiersze.setParam("ID", bar);
-    wiersze.setParam("STOLIK", stolik);
-    wiersze.open();
+    const std::string filtr = filtrWz(wh);
+    Query wiersze = wierszeStolika(tr, filtr, bar, stolik);
 
     SumyWz sumy;
     for (wiersze.first(); !wiersze.eof(); wiersze.next())
@@ -128,8 +198,7 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
                   "K_MAGAZYNOWE,\r\n   K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)\r\nvalues\r\n  "
                   "(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_WZ_POZ, :ILOSC,\r\n   :K_MAGAZYNOWE, "
                   ":K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID");
-    for (wiersze.first(); !wiersze.eof(); wiersze.next()) {
-      const int idWiersza = wiersze.field("ID").toInt();
+    auto ustawPoz = [&](const Query& wiersze) {
       poz.setParam("CENA_SPRZ_BRUTTO", wiersze.field("CENA"));
       poz.setParam("CENA_ZAK_BRUTTO", wiersze.field("CENA_ZAK_WARZONA"));
       poz.setParam("ID_MAG", wiersze.field("ID_MAG"));
@@ -146,33 +215,13 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
       poz.setParam("TYP", wiersze.field("TYP"));
       poz.setParam("VAT_SPRZ_OPIS", wiersze.field("VAT_SPRZ_OPIS"));
       poz.setParam("TYP_OPLATY", wiersze.field("TYP"));
-      poz.execute();
-      const int idPoz = nowyId(poz);
-      poz.close();
-      identyfikacja_przepnij(tr, idWiersza, idPoz, 'S', 'W');
-      kaucje_przepnij(tr, idWiersza, idPoz, 'S', 'W');
-
-      Query skladniki(tr, kSkladnikiWiersza);
-      skladniki.setParam("ID", idWiersza);
-      skladniki.open();
-      for (skladniki.first(); !skladniki.eof(); skladniki.next()) {
-        const int idSkladnika = skladniki.field("ID").toInt();
-        skl.setParam("CENA_SPRZ_NETTO", skladniki.field("CENA_SPRZ_NETTO"));
-        skl.setParam("CENA_ZAK_WARZONA", skladniki.field("CENA_ZAK_WARZONA"));
-        skl.setParam("ID_MAG", skladniki.field("ID_MAG"));
-        skl.setParam("ID_WZ_POZ", idPoz);
-        skl.setParam("ILOSC", skladniki.field("ILOSC"));
-        skl.setParam("K_MAGAZYNOWE", tekst(skladniki, "K_MAGAZYNOWE", 30));
-        skl.setParam("K_ROZLICZENIA_ZAKUPU", tekst(skladniki, "K_ROZLICZENIA_ZAKUPU", 30));
-        skl.setParam("VAT_SPRZ", skladniki.field("VAT_SPRZ"));
-        skl.setParam("VAT_SPRZ_OPIS", skladniki.field("VAT_SPRZ_OPIS"));
-        skl.execute();
-        const int idPow = nowyId(skl);
-        skl.close();
-        identyfikacja_przepnij(tr, idSkladnika, idPow, 'T', 'V');
-        kaucje_przepnij(tr, idSkladnika, idPow, 'T', 'V');
-      }
-    }
+    };
+    auto ustawSkl = [&](const Query& skladniki, int idPoz) {
+      ustawSkladnik(skl, skladniki);
+      skl.setParam("ID_WZ_POZ", idPoz);
+      skl.setParam("VAT_SPRZ_OPIS", skladniki.field("VAT_SPRZ_OPIS"));
+    };
+    przepiszWiersze(tr, wiersze, {poz, ustawPoz, 'W', skl, ustawSkl, 'V'});
 
     // Numbering under the series lock: max + 1 within the locked transaction.
     TUnikat blokada(dm);
@@ -192,20 +241,13 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     numer.setParam("ID", idNag);
     numer.execute();
 
-    Statement usun(tr, zFiltrem(kUsunWierszeStolika, wh));
-    usun.setParam("ID", bar);
-    usun.setParam("STOLIK", stolik);
-    usun.execute();
+    usunWierszeStolika(tr, filtr, bar, stolik);
 
     tr.commit();
     blokada.Zwolnij();
     wykonaj_procedure(dm, "BUF_WZ", idNag, 0);
     return idNag;
-  } catch (const std::exception& e) {
-    // The transaction rolls back and the lock goes as they leave scope.
-    detail::rethrowIfConnectionLost(e);
-    return -1;
-  }
+  });
 }
 
 // ---- guest's room basket --------------------------------------------------
@@ -226,13 +268,10 @@ bool zapytaj(Pytania* pytania, bool dwa, const std::string& tekst, bool domyslni
 bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const PrzeniesienieNaPokoj& a,
                               const UslugiPokoju& uslugi) {
   if (!dm.connected()) return false;
-  try {
+  return detail::przyBledzie(false, [&] {
     Transaction tr = dm.newTransaction(TxKind::Write);
     const std::string filtr = trim(a.wh).empty() ? std::string() : " and " + a.wh;
-    Query wiersze(tr, std::string(kWierszeStolika) + filtr);
-    wiersze.setParam("ID", a.bar);
-    wiersze.setParam("STOLIK", a.stolik);
-    wiersze.open();
+    Query wiersze = wierszeStolika(tr, filtr, a.bar, a.stolik);
 
     std::optional<platform::SettingsStore> wlasne;
     const platform::SettingsStore* ustawienia = uslugi.ustawienia;
@@ -287,8 +326,7 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
                   "VAT_SPRZ_OPIS)\r\nvalues\r\n  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA,:ID_KURACJUSZE_KOSZYK, "
                   ":ID_MAG,\r\n   :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) "
                   "returning ID ");
-    for (wiersze.first(); !wiersze.eof(); wiersze.next()) {
-      const int idWiersza = wiersze.field("ID").toInt();
+    auto ustawKk = [&](const Query& wiersze) {
       kk.setParam("CENA", wiersze.field("CENA"));
       kk.setParam("CENA_ZAK_WARZONA", wiersze.field("CENA_ZAK_WARZONA"));
       kk.setParam("DATA_WPISU", wiersze.field("DATA_WPISU"));
@@ -313,44 +351,18 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
       kk.setParam("VAT_SPRZ", odnosnik(wiersze, "VAT_SPRZ"));
       kk.setParam("VAT_SPRZ_OPIS", tekst(wiersze, "VAT_SPRZ_OPIS", 4));
       kk.setParam("ZAZNACZONY", "N");
-      kk.execute();
-      const int idKk = nowyId(kk);
-      kk.close();
-      identyfikacja_przepnij(tr, idWiersza, idKk, 'S', 'K');
-      kaucje_przepnij(tr, idWiersza, idKk, 'S', 'K');
+    };
+    auto ustawKkp = [&](const Query& skladniki, int idKk) {
+      ustawSkladnik(kkp, skladniki);
+      kkp.setParam("ID_KURACJUSZE_KOSZYK", idKk);
+      kkp.setParam("VAT_SPRZ_OPIS", pierwszeZnaki(skladniki.field("VAT_SPRZ_OPIS").toString(), 4));
+    };
+    przepiszWiersze(tr, wiersze, {kk, ustawKk, 'K', kkp, ustawKkp, 'L'});
 
-      Query skladniki(tr, kSkladnikiWiersza);
-      skladniki.setParam("ID", idWiersza);
-      skladniki.open();
-      for (skladniki.first(); !skladniki.eof(); skladniki.next()) {
-        const int idSkladnika = skladniki.field("ID").toInt();
-        kkp.setParam("CENA_SPRZ_NETTO", skladniki.field("CENA_SPRZ_NETTO"));
-        kkp.setParam("CENA_ZAK_WARZONA", skladniki.field("CENA_ZAK_WARZONA"));
-        kkp.setParam("ID_KURACJUSZE_KOSZYK", idKk);
-        kkp.setParam("ID_MAG", skladniki.field("ID_MAG"));
-        kkp.setParam("ILOSC", skladniki.field("ILOSC"));
-        kkp.setParam("K_MAGAZYNOWE", tekst(skladniki, "K_MAGAZYNOWE", 30));
-        kkp.setParam("K_ROZLICZENIA_ZAKUPU", tekst(skladniki, "K_ROZLICZENIA_ZAKUPU", 30));
-        kkp.setParam("VAT_SPRZ", skladniki.field("VAT_SPRZ"));
-        kkp.setParam("VAT_SPRZ_OPIS", pierwszeZnaki(skladniki.field("VAT_SPRZ_OPIS").toString(), 4));
-        kkp.execute();
-        const int idKkp = nowyId(kkp);
-        kkp.close();
-        identyfikacja_przepnij(tr, idSkladnika, idKkp, 'T', 'L');
-        kaucje_przepnij(tr, idSkladnika, idKkp, 'T', 'L');
-      }
-    }
-
-    Statement usun(tr, std::string(kUsunWierszeStolika) + filtr);
-    usun.setParam("ID", a.bar);
-    usun.setParam("STOLIK", a.stolik);
-    usun.execute();
+    usunWierszeStolika(tr, filtr, a.bar, a.stolik);
     tr.commit();
     return true;
-  } catch (const std::exception& e) {
-    detail::rethrowIfConnectionLost(e);
-    return false;
-  }
+  });
 }
 
 }  // namespace vardum::db

@@ -1,9 +1,8 @@
 #include "sales/basket_entry.h"
 
-#include "db/db_error.h"
 #include "db/locks.h"
 #include "db/query.h"
-#include "db/stock.h"
+#include "sales/transaction_step.h"
 #include "util/formats.h"
 #include "util/text.h"
 
@@ -128,12 +127,6 @@ char pierwszy(const std::string& s, char def) {
   return t.empty() ? def : t[0];
 }
 
-struct ZmianaStanu {
-  int id;
-  char typ;
-  std::string nazwa;
-};
-
 bool poprawnaLiczbaCalkowita(const std::string& s) {
   if (s.empty()) return false;
   std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
@@ -141,19 +134,6 @@ bool poprawnaLiczbaCalkowita(const std::string& s) {
   for (; i < s.size(); ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   return s.size() < 11;
-}
-
-// Rolls back without letting a second error hide the first.
-void wycofaj(db::Transaction& tr) {
-  try {
-    if (tr.active()) tr.rollback();
-  } catch (const db::DbError& e) {
-    if (e.isConnectionLost()) throw;
-  }
-}
-
-void rethrowIfLost(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DbError*>(&e); d && d->isConnectionLost()) throw;
 }
 
 }  // namespace
@@ -228,31 +208,18 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
   db::TUnikat blokada(FDm);
   // Whatever happens below: no lock stays behind and the stock scratch
   // records are cleaned up.
-  struct Sprzatanie {
-    db::TDM1& dm;
-    db::TUnikat& blokada;
-    ~Sprzatanie() {
-      try {
-        blokada.Zwolnij();
-        db::czysc_magazyn_tmp(dm);
-      } catch (...) {
-      }
-    }
-  } sprzatanie{FDm, blokada};
+  SprzatanieMagazynu sprzatanie{FDm, blokada};
 
   // 1. Item data.
   db::Query dane(tr, towar ? kDaneTowaru : kDaneUslugi);
-  try {
-    dane.setParam("ID", id_prod);
-    dane.open();
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
+  if (!detail::wykonajLubWycofaj(tr, [&] {
+        dane.setParam("ID", id_prod);
+        dane.open();
+      }))
     return porazka(kBladDodawania);
-  }
   if (dane.isEmpty()) {
     dane.close();
-    wycofaj(tr);
+    detail::wycofaj(tr);
     return porazka(kBrakKartoteki);
   }
   auto pole = [&](const char* n) -> const db::Value& { return dane.field(n); };
@@ -276,159 +243,127 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
 
   // 4. The basket row.
   int idWiersza = 0;
-  try {
-    db::Statement st(tr, kWstawWiersz);
-    st.setParam("CENA", static_cast<double>(cenaPozycji));
-    st.setParam("CENA_ZAK_WARZONA", pole("CENA_ZAK_WARZONA").toNumber());
-    st.setParam("DATA_WPISU", db::Value());
-    st.setParam("ID_GRUPOWANIA", db::optRef(pole("ID_GRUPOWANIA").toInt64()));
-    st.setParam("ID_MAG", db::optRef(id_prod));
-    st.setParam("ID_SPRZEDAZY", FStacja.idSprzedazy());
-    st.setParam("ILOSC", ilosc);
-    st.setParam("J_M", db::optText(pole("JM").toString(), 4));
-    st.setParam("K_MAGAZYNOWE", db::optText(pole("K_MAGAZYNOWE").toString(), 30));
-    st.setParam("K_ROZLICZENIA_ZAKUPU", db::optText(pole("KONTO_KWS").toString(), 30));
-    st.setParam("KOMPUTER", db::optText(FStacja.idStacji, 17));
-    st.setParam("KONTO_KSIEGOWE", db::optText(pole("KONTO_KSIEGOWE").toString(), 30));
-    st.setParam("KONTO_VATU", db::optText(pole("KONTO_VATU").toString(), 30));
-    const char mod = pierwszy(pole("MODYFIKACJA_CENY").toString(), 0);
-    st.setParam("MODYFIKACJA_CENY", mod ? db::Value(std::string(1, mod)) : db::Value());
-    st.setParam("NAZWA", db::optText(nazwa, 130));
-    st.setParam("NUMER", db::optText(pole("NUMER").toString(), 50));
-    st.setParam("OPERATOR", db::optText(FOper.nazwisko.toStdString(), 30));
-    st.setParam("PKWIU", db::optText(pole("PKWIU").toString(), 30));
-    st.setParam("RABAT", 0);
-    st.setParam("SERIA", db::optText(seria, 2));
-    st.setParam("STOLIK", num);
-    st.setParam("TYP", typT);
-    const std::string vatOpis = pole("VAT_OPIS").toString();
-    const int vat = util::VatRate(vatOpis);
-    st.setParam("VAT_SPRZ", vat < 1 ? db::Value() : db::Value(vat));
-    st.setParam("VAT_SPRZ_OPIS", db::optText(vatOpis, 4));
-    st.setParam("WYDRUK", "N");
-    st.setParam("FIRMA", FStacja.firma);
-    st.setParam("WYDRUK_OPIS", db::optText(wyd_opis, 500));
-    st.execute();
-    idWiersza = st.field("ID").toInt();
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
+  if (!detail::wykonajLubWycofaj(tr, [&] {
+        db::Statement st(tr, kWstawWiersz);
+        st.setParam("CENA", static_cast<double>(cenaPozycji));
+        st.setParam("CENA_ZAK_WARZONA", pole("CENA_ZAK_WARZONA").toNumber());
+        st.setParam("DATA_WPISU", db::Value());
+        st.setParam("ID_GRUPOWANIA", db::optRef(pole("ID_GRUPOWANIA").toInt64()));
+        st.setParam("ID_MAG", db::optRef(id_prod));
+        st.setParam("ID_SPRZEDAZY", FStacja.idSprzedazy());
+        st.setParam("ILOSC", ilosc);
+        st.setParam("J_M", db::optText(pole("JM").toString(), 4));
+        st.setParam("K_MAGAZYNOWE", db::optText(pole("K_MAGAZYNOWE").toString(), 30));
+        st.setParam("K_ROZLICZENIA_ZAKUPU", db::optText(pole("KONTO_KWS").toString(), 30));
+        st.setParam("KOMPUTER", db::optText(FStacja.idStacji, 17));
+        st.setParam("KONTO_KSIEGOWE", db::optText(pole("KONTO_KSIEGOWE").toString(), 30));
+        st.setParam("KONTO_VATU", db::optText(pole("KONTO_VATU").toString(), 30));
+        const char mod = pierwszy(pole("MODYFIKACJA_CENY").toString(), 0);
+        st.setParam("MODYFIKACJA_CENY", mod ? db::Value(std::string(1, mod)) : db::Value());
+        st.setParam("NAZWA", db::optText(nazwa, 130));
+        st.setParam("NUMER", db::optText(pole("NUMER").toString(), 50));
+        st.setParam("OPERATOR", db::optText(FOper.nazwisko.toStdString(), 30));
+        st.setParam("PKWIU", db::optText(pole("PKWIU").toString(), 30));
+        st.setParam("RABAT", 0);
+        st.setParam("SERIA", db::optText(seria, 2));
+        st.setParam("STOLIK", num);
+        st.setParam("TYP", typT);
+        const std::string vatOpis = pole("VAT_OPIS").toString();
+        const int vat = util::VatRate(vatOpis);
+        st.setParam("VAT_SPRZ", vat < 1 ? db::Value() : db::Value(vat));
+        st.setParam("VAT_SPRZ_OPIS", db::optText(vatOpis, 4));
+        st.setParam("WYDRUK", "N");
+        st.setParam("FIRMA", FStacja.firma);
+        st.setParam("WYDRUK_OPIS", db::optText(wyd_opis, 500));
+        st.execute();
+        idWiersza = st.field("ID").toInt();
+      }))
     return porazka(kBladDodawania);
-  }
 
   // 5. Stock changes and related goods.
-  std::vector<ZmianaStanu> zmiany;
-  std::vector<int> magazyny;
-  auto dodajMagazyn = [&](int m) {
-    if (std::find(magazyny.begin(), magazyny.end(), m) == magazyny.end()) magazyny.push_back(m);
-  };
+  std::vector<LiniaStanu> zmiany;
   if (towar) {
-    zmiany.push_back({idWiersza, 'S', nazwa});
-    dodajMagazyn(magazynPozycji);
+    zmiany.push_back({idWiersza, magazynPozycji, 'S', nazwa});
   } else {
-    try {
-      db::Query pow(tr, kPowiazane);
-      pow.setParam("ID", id_prod);
-      pow.open();
-      std::vector<int> wybrane;
-      if (!pow.isEmpty()) db::wybierz_powiazane(FDm, id_prod, wybrane, FOpcje);
-      db::Statement wstaw(tr, kWstawPowiazany);
-      for (pow.first(); !pow.eof(); pow.next()) {
-        if (pow.isEmpty()) break;
-        const bool obowiazkowy = util::Trim(pow.field("OPCJE_GRUPA").toString()) == "N";
-        const int pId = pow.field("P_ID").toInt();
-        if (!obowiazkowy && std::find(wybrane.begin(), wybrane.end(), pId) == wybrane.end()) continue;
-        wstaw.clearParams();
-        wstaw.setParam("CENA_SPRZ_NETTO", pow.field("CENA_SPRZEDAZY"));
-        wstaw.setParam("CENA_ZAK_WARZONA", pow.field("CENA_WARZONA"));
-        wstaw.setParam("ID_MAG", pow.field("ID").toInt());
-        wstaw.setParam("ID_JXT_KOSZYK", idWiersza);
-        wstaw.setParam("ILOSC", pow.field("ILOSC"));
-        wstaw.setParam("VAT_SPRZ", util::VatRate(pow.field("VAT_SPRZ").toString()));
-        wstaw.setParam("VAT_SPRZ_OPIS", pow.field("VAT_SPRZ"));
-        wstaw.setParam("K_MAGAZYNOWE", pow.field("K_MAGAZYNOWE"));
-        wstaw.setParam("K_ROZLICZENIA_ZAKUPU", pow.field("KONTO_KWS"));
-        wstaw.execute();
-        zmiany.push_back({wstaw.field("ID").toInt(), 'T', pow.field("NAZWA").toString()});
-        dodajMagazyn(pow.field("MAGAZYN").toInt());
-      }
-    } catch (const std::exception& e) {
-      rethrowIfLost(e);
-      wycofaj(tr);
+    if (!detail::wykonajLubWycofaj(tr, [&] {
+          db::Query pow(tr, kPowiazane);
+          pow.setParam("ID", id_prod);
+          pow.open();
+          std::vector<int> wybrane;
+          if (!pow.isEmpty()) db::wybierz_powiazane(FDm, id_prod, wybrane, FOpcje);
+          db::Statement wstaw(tr, kWstawPowiazany);
+          for (pow.first(); !pow.eof(); pow.next()) {
+            if (pow.isEmpty()) break;
+            const bool obowiazkowy = util::Trim(pow.field("OPCJE_GRUPA").toString()) == "N";
+            const int pId = pow.field("P_ID").toInt();
+            if (!obowiazkowy && std::find(wybrane.begin(), wybrane.end(), pId) == wybrane.end()) continue;
+            wstaw.clearParams();
+            wstaw.setParam("CENA_SPRZ_NETTO", pow.field("CENA_SPRZEDAZY"));
+            wstaw.setParam("CENA_ZAK_WARZONA", pow.field("CENA_WARZONA"));
+            wstaw.setParam("ID_MAG", pow.field("ID").toInt());
+            wstaw.setParam("ID_JXT_KOSZYK", idWiersza);
+            wstaw.setParam("ILOSC", pow.field("ILOSC"));
+            wstaw.setParam("VAT_SPRZ", util::VatRate(pow.field("VAT_SPRZ").toString()));
+            wstaw.setParam("VAT_SPRZ_OPIS", pow.field("VAT_SPRZ"));
+            wstaw.setParam("K_MAGAZYNOWE", pow.field("K_MAGAZYNOWE"));
+            wstaw.setParam("K_ROZLICZENIA_ZAKUPU", pow.field("KONTO_KWS"));
+            wstaw.execute();
+            zmiany.push_back({wstaw.field("ID").toInt(), pow.field("MAGAZYN").toInt(), 'T',
+                              pow.field("NAZWA").toString()});
+          }
+        }))
       return porazka(kBladPowiazanej);
-    }
   }
 
   // 6. Deposit.
   const int defKaucji = pole("KAUCJE_DEF_ID").toInt(-1);
   if (defKaucji > 0) {
-    try {
-      const int magPow = pole("KAUCJE_ID_MAG_POW").toInt(-1);
-      std::string typPow = "S";
-      db::Value idPow = idWiersza;
-      if (magPow >= 1) {
-        typPow = "T";
-        db::Value v;
-        FDm.oneValue(kPowiazanyZKaucja, "ID_JXT_KOSZYK;ID_MAG_POW", {idWiersza, magPow}, v, db::Value(-1),
-                     &tr);
-        idPow = v.toInt(-1);
-      }
-      db::Statement st(tr, kKaucja);
-      st.setParam("TYP_POWIAZANE", typPow);
-      st.setParam("ID_POWIAZANE", idPow);
-      st.setParam("ID_DEF_KAUCJE", defKaucji);
-      const char rodzaj = pierwszy(pole("KAUCJE_RODZAJ").toString(), 'N');
-      const long double wyd = pole("KAUCJE_MNOZNIK").toNumber() * std::ceil(static_cast<long double>(ilosc));
-      db::Value iloscWyd, iloscZwrot;
-      if (rodzaj == 'N') {
-        iloscWyd = static_cast<long long>(std::llround(wyd));
-        iloscZwrot = 0;
-      } else if (rodzaj == 'Z') {
-        iloscWyd = static_cast<long long>(std::llround(wyd));
-        iloscZwrot = iloscWyd;
-      }
-      st.setParam("ILOSC_WYD", iloscWyd);
-      st.setParam("ILOSC_ZWROT", iloscZwrot);
-      st.setParam("KONTO_ZWROT", db::optText(pole("KAUCJE_K_PRZYJECIE_ZWROT").toString(), 30));
-      st.setParam("KONTO_WYDANIE", db::optText(pole("KAUCJE_K_SPRZEDAZ").toString(), 30));
-      st.setParam("K_ROZLICZENIA_KAUCJI", db::optText(pole("KAUCJE_K_ROZLICZENIA_KAUCJI").toString(), 30));
-      st.setParam("CENA", pole("KAUCJE_KWOTA").isNull() ? db::Value(0) : pole("KAUCJE_KWOTA"));
-      st.setParam("KIEDY", QDate::currentDate());
-      st.setParam("ID_MAG_SPIS", magazynPozycji);
-      st.execute();
-    } catch (const std::exception& e) {
-      rethrowIfLost(e);
-      wycofaj(tr);
+    if (!detail::wykonajLubWycofaj(tr, [&] {
+          const int magPow = pole("KAUCJE_ID_MAG_POW").toInt(-1);
+          std::string typPow = "S";
+          db::Value idPow = idWiersza;
+          if (magPow >= 1) {
+            typPow = "T";
+            db::Value v;
+            FDm.oneValue(kPowiazanyZKaucja, "ID_JXT_KOSZYK;ID_MAG_POW", {idWiersza, magPow}, v, db::Value(-1),
+                         &tr);
+            idPow = v.toInt(-1);
+          }
+          db::Statement st(tr, kKaucja);
+          st.setParam("TYP_POWIAZANE", typPow);
+          st.setParam("ID_POWIAZANE", idPow);
+          st.setParam("ID_DEF_KAUCJE", defKaucji);
+          const char rodzaj = pierwszy(pole("KAUCJE_RODZAJ").toString(), 'N');
+          const long double wyd =
+              pole("KAUCJE_MNOZNIK").toNumber() * std::ceil(static_cast<long double>(ilosc));
+          db::Value iloscWyd, iloscZwrot;
+          if (rodzaj == 'N') {
+            iloscWyd = static_cast<long long>(std::llround(wyd));
+            iloscZwrot = 0;
+          } else if (rodzaj == 'Z') {
+            iloscWyd = static_cast<long long>(std::llround(wyd));
+            iloscZwrot = iloscWyd;
+          }
+          st.setParam("ILOSC_WYD", iloscWyd);
+          st.setParam("ILOSC_ZWROT", iloscZwrot);
+          st.setParam("KONTO_ZWROT", db::optText(pole("KAUCJE_K_PRZYJECIE_ZWROT").toString(), 30));
+          st.setParam("KONTO_WYDANIE", db::optText(pole("KAUCJE_K_SPRZEDAZ").toString(), 30));
+          st.setParam("K_ROZLICZENIA_KAUCJI",
+                      db::optText(pole("KAUCJE_K_ROZLICZENIA_KAUCJI").toString(), 30));
+          st.setParam("CENA", pole("KAUCJE_KWOTA").isNull() ? db::Value(0) : pole("KAUCJE_KWOTA"));
+          st.setParam("KIEDY", QDate::currentDate());
+          st.setParam("ID_MAG_SPIS", magazynPozycji);
+          st.execute();
+        }))
       return porazka(kBladDodawania);
-    }
   }
   dane.close();
 
   // 7. Stock under the warehouse locks.
-  if (!zmiany.empty()) {
-    if (!db::zablokuj_magazyny(FDm, FStacja.kontekst(FOper), tr, magazyny, blokada)) {
-      wycofaj(tr);
-      return porazka(kBladBlokowaniaMagazynu);
-    }
-    for (const auto& z : zmiany) {
-      if (!db::zmien_stan_magazynu(tr, z.typ, z.id, -1)) {
-        try {
-          db::odblokuj_magazyny(FDm, tr, blokada);
-        } catch (const std::exception& e) {
-          rethrowIfLost(e);
-        }
-        wycofaj(tr);
-        return porazka(std::string(kBladStanuPozycji) + z.nazwa);
-      }
-    }
-  }
+  if (auto blad = zdejmijZeStanu(FDm, FStacja.kontekst(FOper), tr, zmiany, blokada)) return porazka(*blad);
 
   // 8. Commit.
-  try {
-    tr.commit();
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
+  if (!detail::wykonajLubWycofaj(tr, [&] { tr.commit(); })) {
     blokada.Zwolnij();
     return porazka(kBladZatwierdzaniaZmian);
   }

@@ -15,6 +15,7 @@
 #include "app/login.h"
 #include "db/connection.h"
 #include "db/related_goods.h"
+#include "sales/row_stock.h"
 #include "sales/station_config.h"
 
 #include <optional>
@@ -25,8 +26,6 @@ namespace vardum::sales {
 inline constexpr const char* kBrakKartoteki = "Nie odnaleziono kartoteki towaru!";
 inline constexpr const char* kBladDodawania = "Błąd dadawania pozycji!";
 inline constexpr const char* kBladPowiazanej = "Błąd dodawania pozycji powiązanej!";
-inline constexpr const char* kBladBlokowaniaMagazynu = "Błąd blokowania magazynu!";
-inline constexpr const char* kBladStanuPozycji = "Błąd zmiany stanu magazynowego pozycji \r\n";
 inline constexpr const char* kBladZatwierdzaniaZmian = "Błąd zatwierdzania zmian!";
 
 // The number dialog `Tedycja_ceny` (price of a free-priced item, discount).

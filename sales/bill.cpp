@@ -322,6 +322,19 @@ Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, app::Dialogs&
       return Wynik::blad({});
   }
 
+  // A ticket of this table with the options of the dialog.
+  auto bonStolika = [&](RodzajBonu r, const char* tytul, const std::string& drukarka) {
+    BonZamowienia bon;
+    bon.rodzaj = r;
+    bon.stolik = FStolik;
+    bon.uwagi = wybor.uwagi;
+    bon.pomijajSkladowe = wybor.pomijajSkladowe;
+    bon.opisStolika = opisStolika;
+    bon.margines = margines;
+    bon.tytul = tytul;
+    bon.drukarka = drukarka;
+    return bon;
+  };
   const auto drukarki = drukarkiWierszy(dotyczy, druk);
   const std::string filtr = rodzaj == RodzajBonu::Wybrane ? filtr_pozycji("K.", true) : std::string();
   bool wydrukowano = false;
@@ -343,17 +356,9 @@ Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, app::Dialogs&
         }
       }
       if (nowe.empty()) n = 0;
-      BonZamowienia bon;
-      bon.rodzaj = rodzaj;
-      bon.stolik = FStolik;
+      BonZamowienia bon = bonStolika(rodzaj, "Zamówienie na kuchnię", drukarka);
       bon.filtr = filtr;
       bon.nr_nowe = n;
-      bon.uwagi = wybor.uwagi;
-      bon.pomijajSkladowe = wybor.pomijajSkladowe;
-      bon.opisStolika = opisStolika;
-      bon.margines = margines;
-      bon.tytul = "Zamówienie na kuchnię";
-      bon.drukarka = drukarka;
       druk.drukuj(bon);
       wydrukowano = true;
       const int m = n > 0 ? n : pierwszyNr;
@@ -368,15 +373,7 @@ Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, app::Dialogs&
   }
   bool kopia = false;
   if (wybor.kopia) {
-    BonZamowienia bon;
-    bon.rodzaj = RodzajBonu::Wszystkie;
-    bon.stolik = FStolik;
-    bon.uwagi = wybor.uwagi;
-    bon.pomijajSkladowe = wybor.pomijajSkladowe;
-    bon.opisStolika = opisStolika;
-    bon.margines = margines;
-    bon.tytul = "Kopia zamówienia";
-    bon.drukarka = wybor.drukarkaKopii;
+    BonZamowienia bon = bonStolika(RodzajBonu::Wszystkie, "Kopia zamówienia", wybor.drukarkaKopii);
     bon.dodatkowaKopia = true;
     druk.drukuj(bon);
     kopia = true;

@@ -1,10 +1,10 @@
 #include "sales/bill_ops.h"
 
-#include "db/db_error.h"
 #include "db/locks.h"
 #include "db/query.h"
-#include "db/stock.h"
+#include "sales/row_stock.h"
 #include "sales/tables.h"
+#include "sales/transaction_step.h"
 #include "util/formats.h"
 #include "util/text.h"
 
@@ -84,49 +84,13 @@ constexpr const char* kKopiaKaucjiSkladnikow =
     "from KAUCJE K join JXT_KOSZYK_POW OP on OP.ID = K.ID_POWIAZANE\r\n"
     "where K.TYP_POWIAZANE = 'T' and OP.ID_JXT_KOSZYK = :ID_OLD";
 
-void wycofaj(db::Transaction& tr) {
-  try {
-    if (tr.active()) tr.rollback();
-  } catch (const db::DbError& e) {
-    if (e.isConnectionLost()) throw;
-  }
-}
-
-void rethrowIfLost(const std::exception& e) {
-  if (const auto* d = dynamic_cast<const db::DbError*>(&e); d && d->isConnectionLost()) throw;
-}
+using detail::wycofaj;
+using detail::wykonajLubWycofaj;
 
 std::string zamien(std::string s, const std::string& co, const std::string& na) {
   for (std::size_t p = s.find(co); p != std::string::npos; p = s.find(co, p + na.size()))
     s.replace(p, co.size(), na);
   return s;
-}
-
-// Lock and stock scratch clean-up at the end of an operation.
-struct Sprzatanie {
-  db::TDM1& dm;
-  db::TUnikat& blokada;
-  ~Sprzatanie() {
-    try {
-      blokada.Zwolnij();
-      db::czysc_magazyn_tmp(dm);
-    } catch (...) {
-    }
-  }
-};
-
-struct LiniaStanu {
-  int id = 0;
-  int magazyn = 0;
-  char typ = 'S';
-  std::string nazwa;
-};
-
-std::vector<int> magazynyLinii(const std::vector<LiniaStanu>& linie) {
-  std::vector<int> m;
-  for (const auto& l : linie)
-    if (std::find(m.begin(), m.end(), l.magazyn) == m.end()) m.push_back(l.magazyn);
-  return m;
 }
 
 // Stock lines of one row: the row itself for goods, its components for a service.
@@ -143,12 +107,35 @@ std::vector<LiniaStanu> linieWiersza(db::Transaction& tr, const WierszKoszyka& w
   return linie;
 }
 
+// The deposit counts of a row's deposit record `id`.
+void zmienKaucje(db::Transaction& tr, int id, long long wyd, long long zwrot) {
+  db::Statement st(tr, kZmienKaucje);
+  st.setParam("ILOSC_WYD", wyd);
+  st.setParam("ILOSC_ZWROT", zwrot);
+  st.setParam("ID", id);
+  st.execute();
+}
+
+// Copies the deposits of row `idStary` (by `sql`, the row's own or its
+// components') to the new part `idNowy` with the part's counts.
+void kopiujKaucje(db::Transaction& tr, const char* sql, int idStary, int idNowy, const CzescPodzialu& czesc) {
+  db::Statement k(tr, sql);
+  k.setParam("ID_NEW", idNowy);
+  k.setParam("ILOSC_WYD", czesc.wyd);
+  k.setParam("ILOSC_ZWROT", czesc.zwrot);
+  k.setParam("ID_OLD", idStary);
+  k.execute();
+}
+
+// The message of a failed stock change when a row is edited.
+std::string bladStanuWiersza(const LiniaStanu& l) { return l.typ == 'S' ? kBladStanu : kBladStanuPowiazanej; }
+
 // Writes one write-off record for `w` on `tr`; on error rolls back, shows
 // the message and answers false.
 bool zapisz_spad(db::Transaction& tr, const WierszKoszyka& w, const std::string& bar, char ed_us,
                  long double ilosc, const std::string& przyczyna, const std::string& operator_,
                  app::Dialogs& dialogi) {
-  try {
+  const bool zapisano = wykonajLubWycofaj(tr, [&] {
     db::Statement st(tr, kSpad);
     st.setParam("CENA", w.cena);
     st.setParam("DATA_ORGINALU", w.dataWpisu.isValid() ? db::Value(w.dataWpisu) : db::Value());
@@ -162,13 +149,9 @@ bool zapisz_spad(db::Transaction& tr, const WierszKoszyka& w, const std::string&
     st.setParam("ED_US", std::string(1, ed_us));
     st.setParam("BAR", bar);
     st.execute();
-    return true;
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
-    dialogi.komunikat(QString::fromUtf8(kBladSpadow));
-    return false;
-  }
+  });
+  if (!zapisano) dialogi.komunikat(QString::fromUtf8(kBladSpadow));
+  return zapisano;
 }
 
 }  // namespace
@@ -242,73 +225,35 @@ Wynik TOperacjePozycji::edytuj(IloscZmiana& okno, PrzyczynaZmiany& przyczyna, bo
   }
 
   db::TDM1& dm = FRach.dm();
-  db::Transaction tr(dm.connection(), db::TxKind::Write);
-  db::TUnikat blokada(dm);
-  Wynik wynik;
-  {
-    Sprzatanie sprzatanie{dm, blokada};
-    wynik = [&]() -> Wynik {
-      try {
-        db::Statement st(tr, kZmienWiersz);
-        st.setParam("ILOSC", nowa);
-        st.setParam("CENA", cena);
-        st.setParam("WYDRUK_OPIS", db::optText(d.opis, 500));
-        st.setParam("ID", w.id);
-        st.execute();
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return Wynik::blad({});
-      }
-      if (w.maKaucje()) {
-        try {
-          const auto k = kaucjaPoZmianie(w.kaucjeRodzaj, w.kaucjeMnoznik, stara, nowa, w.kaucjeIloscWyd,
-                                         w.kaucjeIloscZwrot);
-          db::Statement st(tr, kZmienKaucje);
-          st.setParam("ILOSC_WYD", static_cast<long long>(std::llround(k.wyd)));
-          st.setParam("ILOSC_ZWROT", static_cast<long long>(std::llround(k.zwrot)));
-          st.setParam("ID", *w.kaucjeId);
+  const Wynik wynik = zBlokadaMagazynow(dm, [&](db::Transaction& tr, db::TUnikat& blokada) -> Wynik {
+    if (!wykonajLubWycofaj(tr, [&] {
+          db::Statement st(tr, kZmienWiersz);
+          st.setParam("ILOSC", nowa);
+          st.setParam("CENA", cena);
+          st.setParam("WYDRUK_OPIS", db::optText(d.opis, 500));
+          st.setParam("ID", w.id);
           st.execute();
-        } catch (const std::exception& e) {
-          rethrowIfLost(e);
-          wycofaj(tr);
-          return pokaz(kBladKaucji);
-        }
-      }
-      std::vector<LiniaStanu> linie;
-      try {
-        linie = linieWiersza(tr, w);
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return pokaz(w.typ == "M" ? kBladStanu : kBladStanuPowiazanej);
-      }
-      if (!linie.empty()) {
-        if (!db::zablokuj_magazyny(dm, FRach.stacja().kontekst(FOper), tr, magazynyLinii(linie), blokada)) {
-          wycofaj(tr);
-          return pokaz(kBladBlokowaniaMagazynu);
-        }
-        for (const auto& l : linie) {
-          if (!db::zmien_stan_magazynu(tr, l.typ, l.id, -1)) {
-            db::odblokuj_magazyny(dm, tr, blokada);
-            wycofaj(tr);
-            return pokaz(l.typ == 'S' ? kBladStanu : kBladStanuPowiazanej);
-          }
-        }
-      }
-      if (redukcja && !zapisz_spad(tr, w, FRach.stacja().idSprzedazy(), 'E', stara - nowa, powod,
-                                   kto.nazwisko.toStdString(), FDialogi))
-        return Wynik::blad(kBladSpadow);
-      try {
-        tr.commit();
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return pokaz(kBladZatwierdzania);
-      }
-      return Wynik::sukces();
-    }();
-  }
+        }))
+      return Wynik::blad({});
+    if (w.maKaucje()) {
+      if (!wykonajLubWycofaj(tr, [&] {
+            const auto k = kaucjaPoZmianie(w.kaucjeRodzaj, w.kaucjeMnoznik, stara, nowa, w.kaucjeIloscWyd,
+                                           w.kaucjeIloscZwrot);
+            zmienKaucje(tr, *w.kaucjeId, std::llround(k.wyd), std::llround(k.zwrot));
+          }))
+        return pokaz(kBladKaucji);
+    }
+    std::vector<LiniaStanu> linie;
+    if (!wykonajLubWycofaj(tr, [&] { linie = linieWiersza(tr, w); }))
+      return pokaz(w.typ == "M" ? kBladStanu : kBladStanuPowiazanej);
+    if (auto blad = zdejmijZeStanu(dm, FRach.stacja().kontekst(FOper), tr, linie, blokada, bladStanuWiersza))
+      return pokaz(*blad);
+    if (redukcja && !zapisz_spad(tr, w, FRach.stacja().idSprzedazy(), 'E', stara - nowa, powod,
+                                 kto.nazwisko.toStdString(), FDialogi))
+      return Wynik::blad(kBladSpadow);
+    if (!wykonajLubWycofaj(tr, [&] { tr.commit(); })) return pokaz(kBladZatwierdzania);
+    return Wynik::sukces();
+  });
   FRach.odswiez();
   FRach.przejdzDoId(w.id);
   return wynik;
@@ -341,68 +286,39 @@ Wynik TOperacjePozycji::usun(PrzyczynaZmiany& przyczyna) {
   const std::string filtr = n > 0 ? FRach.filtr_pozycji("", true) : "ID = :ID";
 
   db::TDM1& dm = FRach.dm();
-  db::Transaction tr(dm.connection(), db::TxKind::Write);
-  db::TUnikat blokada(dm);
-  Wynik wynik;
-  {
-    Sprzatanie sprzatanie{dm, blokada};
-    wynik = [&]() -> Wynik {
-      std::vector<LiniaStanu> linie;
-      bool przedZamknieciem = false;
-      try {
-        db::Query q(tr, zamien(kLinieStanu, "%F", filtrK));
-        if (n == 0) q.setParam("ID", biez.id);
-        q.open();
-        for (const auto& r : q.rows()) {
-          linie.push_back(
-              {r[0].toInt(), r[1].toInt(), util::Trim(r[2].toString()) == "T" ? 'T' : 'S', r[3].toString()});
-          if (util::Trim(r[4].toString()) == "T") przedZamknieciem = true;
-        }
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return pokaz(kBladUsuwania);
-      }
-      if (przedZamknieciem) {
-        wycofaj(tr);
-        return pokaz(kCenaWazona);
-      }
-      try {
-        db::Statement st(tr, "delete from JXT_KOSZYK where " + filtr);
-        if (n == 0) st.setParam("ID", biez.id);
-        st.execute();
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return pokaz(kBladUsuwania);
-      }
-      if (!linie.empty()) {
-        if (!db::zablokuj_magazyny(dm, FRach.stacja().kontekst(FOper), tr, magazynyLinii(linie), blokada)) {
-          wycofaj(tr);
-          return pokaz(kBladBlokowaniaMagazynu);
-        }
-        for (const auto& l : linie) {
-          if (!db::zmien_stan_magazynu(tr, l.typ, l.id, -1)) {
-            db::odblokuj_magazyny(dm, tr, blokada);
-            wycofaj(tr);
-            return pokaz(std::string(kBladStanuPozycji) + l.nazwa);
+  const Wynik wynik = zBlokadaMagazynow(dm, [&](db::Transaction& tr, db::TUnikat& blokada) -> Wynik {
+    std::vector<LiniaStanu> linie;
+    bool przedZamknieciem = false;
+    if (!wykonajLubWycofaj(tr, [&] {
+          db::Query q(tr, zamien(kLinieStanu, "%F", filtrK));
+          if (n == 0) q.setParam("ID", biez.id);
+          q.open();
+          for (const auto& r : q.rows()) {
+            linie.push_back({r[0].toInt(), r[1].toInt(), util::Trim(r[2].toString()) == "T" ? 'T' : 'S',
+                             r[3].toString()});
+            if (util::Trim(r[4].toString()) == "T") przedZamknieciem = true;
           }
-        }
-      }
-      try {
-        for (const auto& w : usuwane)
-          if (!zapisz_spad(tr, w, FRach.stacja().idSprzedazy(), 'U', w.ilosc, *p, a->nazwisko.toStdString(),
-                           FDialogi))
-            return Wynik::blad(kBladSpadow);
-        tr.commit();
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return pokaz(kBladUsuwaniaZapisu);
-      }
-      return Wynik::sukces();
-    }();
-  }
+        }))
+      return pokaz(kBladUsuwania);
+    if (przedZamknieciem) {
+      wycofaj(tr);
+      return pokaz(kCenaWazona);
+    }
+    if (!wykonajLubWycofaj(tr, [&] {
+          db::Statement st(tr, "delete from JXT_KOSZYK where " + filtr);
+          if (n == 0) st.setParam("ID", biez.id);
+          st.execute();
+        }))
+      return pokaz(kBladUsuwania);
+    if (auto blad = zdejmijZeStanu(dm, FRach.stacja().kontekst(FOper), tr, linie, blokada))
+      return pokaz(*blad);
+    for (const auto& w : usuwane)
+      if (!zapisz_spad(tr, w, FRach.stacja().idSprzedazy(), 'U', w.ilosc, *p, a->nazwisko.toStdString(),
+                       FDialogi))
+        return Wynik::blad(kBladSpadow);
+    if (!wykonajLubWycofaj(tr, [&] { tr.commit(); })) return pokaz(kBladUsuwaniaZapisu);
+    return Wynik::sukces();
+  });
   FRach.odswiez();
   return wynik;
 }
@@ -427,7 +343,7 @@ Wynik TOperacjePozycji::rabatuj(EdycjaCeny& okno) {
   else
     for (int i : zazn) wiersze.push_back(FRach.wiersze()[i]);
   db::Transaction tr = FRach.dm().newTransaction(db::TxKind::Write);
-  try {
+  const bool zapisano = wykonajLubWycofaj(tr, [&] {
     db::Statement st(tr, kRabat);
     for (const auto& w : wiersze) {
       st.setParam("RABAT", ogranicz(w));
@@ -435,13 +351,9 @@ Wynik TOperacjePozycji::rabatuj(EdycjaCeny& okno) {
       st.execute();
     }
     tr.commit();
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
-    FRach.odswiez();
-    return Wynik::blad({});
-  }
+  });
   FRach.odswiez();
+  if (!zapisano) return Wynik::blad({});
   return Wynik::sukces();
 }
 
@@ -452,7 +364,7 @@ Wynik TOperacjePozycji::roomService() {
   if (!FDialogi.pytanie(true, QString::fromStdString(pytanie), false)) return Wynik::blad({});
   const int id = FRach.biezacyWiersz() ? FRach.biezacyWiersz()->id : 0;
   db::Transaction tr = FRach.dm().newTransaction(db::TxKind::Write);
-  try {
+  const bool zapisano = wykonajLubWycofaj(tr, [&] {
     db::Statement st(tr, kCena);
     for (const auto& w : FRach.wiersze()) {
       st.setParam("CENA", w.cena * (p / 100 + 1));
@@ -460,13 +372,9 @@ Wynik TOperacjePozycji::roomService() {
       st.execute();
     }
     tr.commit();
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
-    FRach.odswiez();
-    return Wynik::blad({});
-  }
+  });
   FRach.odswiez();
+  if (!zapisano) return Wynik::blad({});
   FRach.przejdzDoId(id);
   return Wynik::sukces();
 }
@@ -484,96 +392,47 @@ Wynik TOperacjePozycji::podziel(int idx, PodzialPozycji& okno) {
   if (czesci.size() < 2) return Wynik::blad({});
 
   db::TDM1& dm = FRach.dm();
-  db::Transaction tr(dm.connection(), db::TxKind::Write);
-  db::TUnikat blokada(dm);
-  Wynik wynik;
-  {
-    Sprzatanie sprzatanie{dm, blokada};
-    wynik = [&]() -> Wynik {
-      std::vector<WierszKoszyka> nowe;
-      try {
-        db::Statement ilosc(tr, kIlosc);
-        ilosc.setParam("ILOSC", czesci[0].ilosc);
-        ilosc.setParam("ID", w.id);
-        ilosc.execute();
-        if (w.maKaucje()) {
-          db::Statement k(tr, kZmienKaucje);
-          k.setParam("ILOSC_WYD", czesci[0].wyd);
-          k.setParam("ILOSC_ZWROT", czesci[0].zwrot);
-          k.setParam("ID", *w.kaucjeId);
-          k.execute();
-        }
-        for (std::size_t i = 1; i < czesci.size(); ++i) {
-          db::Statement kopia(tr, kKopiaWiersza);
-          kopia.setParam("ILOSC", czesci[i].ilosc);
-          kopia.setParam("ID_OLD", w.id);
-          kopia.execute();
-          WierszKoszyka n = w;
-          n.id = kopia.field("ID").toInt();
-          nowe.push_back(n);
-          if (w.maKaucje()) {
-            db::Statement k(tr, kKopiaKaucji);
-            k.setParam("ID_NEW", n.id);
-            k.setParam("ILOSC_WYD", czesci[i].wyd);
-            k.setParam("ILOSC_ZWROT", czesci[i].zwrot);
-            k.setParam("ID_OLD", w.id);
-            k.execute();
+  const Wynik wynik = zBlokadaMagazynow(dm, [&](db::Transaction& tr, db::TUnikat& blokada) -> Wynik {
+    std::vector<WierszKoszyka> nowe;
+    if (!wykonajLubWycofaj(tr, [&] {
+          db::Statement ilosc(tr, kIlosc);
+          ilosc.setParam("ILOSC", czesci[0].ilosc);
+          ilosc.setParam("ID", w.id);
+          ilosc.execute();
+          if (w.maKaucje()) zmienKaucje(tr, *w.kaucjeId, czesci[0].wyd, czesci[0].zwrot);
+          for (std::size_t i = 1; i < czesci.size(); ++i) {
+            db::Statement kopia(tr, kKopiaWiersza);
+            kopia.setParam("ILOSC", czesci[i].ilosc);
+            kopia.setParam("ID_OLD", w.id);
+            kopia.execute();
+            WierszKoszyka n = w;
+            n.id = kopia.field("ID").toInt();
+            nowe.push_back(n);
+            if (w.maKaucje()) kopiujKaucje(tr, kKopiaKaucji, w.id, n.id, czesci[i]);
+            db::Statement s(tr, kKopiaSkladnikow);
+            s.setParam("ID_NEW", n.id);
+            s.setParam("ID_OLD", w.id);
+            s.execute();
+            if (w.maKaucje()) kopiujKaucje(tr, kKopiaKaucjiSkladnikow, w.id, n.id, czesci[i]);
           }
-          db::Statement s(tr, kKopiaSkladnikow);
-          s.setParam("ID_NEW", n.id);
-          s.setParam("ID_OLD", w.id);
-          s.execute();
-          if (w.maKaucje()) {
-            db::Statement k(tr, kKopiaKaucjiSkladnikow);
-            k.setParam("ID_NEW", n.id);
-            k.setParam("ILOSC_WYD", czesci[i].wyd);
-            k.setParam("ILOSC_ZWROT", czesci[i].zwrot);
-            k.setParam("ID_OLD", w.id);
-            k.execute();
+        }))
+      return Wynik::blad({});
+    // The stock taken for the row is shared out to its parts, so that each
+    // part gives back its own share when it is removed later.
+    std::vector<LiniaStanu> linie;
+    if (!wykonajLubWycofaj(tr, [&] {
+          linie = linieWiersza(tr, w);
+          for (const auto& n : nowe) {
+            auto l = linieWiersza(tr, n);
+            linie.insert(linie.end(), l.begin(), l.end());
           }
-        }
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return Wynik::blad({});
-      }
-      // The stock taken for the row is shared out to its parts, so that each
-      // part gives back its own share when it is removed later.
-      std::vector<LiniaStanu> linie;
-      try {
-        linie = linieWiersza(tr, w);
-        for (const auto& n : nowe) {
-          auto l = linieWiersza(tr, n);
-          linie.insert(linie.end(), l.begin(), l.end());
-        }
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return Wynik::blad({});
-      }
-      if (!linie.empty()) {
-        if (!db::zablokuj_magazyny(dm, FRach.stacja().kontekst(FOper), tr, magazynyLinii(linie), blokada)) {
-          wycofaj(tr);
-          return pokaz(kBladBlokowaniaMagazynu);
-        }
-        for (const auto& l : linie) {
-          if (!db::zmien_stan_magazynu(tr, l.typ, l.id, -1)) {
-            db::odblokuj_magazyny(dm, tr, blokada);
-            wycofaj(tr);
-            return pokaz(std::string(kBladStanuPozycji) + l.nazwa);
-          }
-        }
-      }
-      try {
-        tr.commit();
-      } catch (const std::exception& e) {
-        rethrowIfLost(e);
-        wycofaj(tr);
-        return Wynik::blad({});
-      }
-      return Wynik::sukces();
-    }();
-  }
+        }))
+      return Wynik::blad({});
+    if (auto blad = zdejmijZeStanu(dm, FRach.stacja().kontekst(FOper), tr, linie, blokada))
+      return pokaz(*blad);
+    if (!wykonajLubWycofaj(tr, [&] { tr.commit(); })) return Wynik::blad({});
+    return Wynik::sukces();
+  });
   FRach.odswiez();
   return wynik;
 }
@@ -598,19 +457,16 @@ Wynik TOperacjePozycji::przenies(WyborStolika& wybor) {
   if (!blokada) return Wynik::blad(komunikat);
   Wynik wynik = Wynik::sukces();
   db::Transaction tr = FRach.dm().newTransaction(db::TxKind::Write);
-  try {
-    db::Statement st(tr, kStolik);
-    for (int id : ids) {
-      st.setParam("STOLIK", *cel);
-      st.setParam("ID", id);
-      st.execute();
-    }
-    tr.commit();
-  } catch (const std::exception& e) {
-    rethrowIfLost(e);
-    wycofaj(tr);
+  if (!wykonajLubWycofaj(tr, [&] {
+        db::Statement st(tr, kStolik);
+        for (int id : ids) {
+          st.setParam("STOLIK", *cel);
+          st.setParam("ID", id);
+          st.execute();
+        }
+        tr.commit();
+      }))
     wynik = pokaz(kBladZatwierdzania);
-  }
   blokada->Zwolnij();
   FRach.odswiez();
   return wynik;

@@ -189,6 +189,18 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
   db::TUnikat blokadaKasy(FDm);
   int idNaglowka = 0;
   bool oknoKarty = false;
+  // After a database error: roll back, drop the locks and what the
+  // settlement had gathered.
+  const auto porzuc = [&] {
+    try {
+      tr->rollback();
+    } catch (const db::DbError& e) {
+      db::detail::rethrowIfConnectionLost(e);
+    }
+    blokadaKasy.Zwolnij();
+    blokadaNumeru.Zwolnij();
+    w = WynikParagonu{};
+  };
 
   try {
     // 3. The rows.
@@ -437,15 +449,7 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
     return stop(tekst);
   } catch (const db::DbError& e) {
     db::detail::rethrowIfConnectionLost(e);
-    try {
-      tr->rollback();
-    } catch (const db::DbError& e2) {
-      db::detail::rethrowIfConnectionLost(e2);
-    }
-    blokadaKasy.Zwolnij();
-    blokadaNumeru.Zwolnij();
-    WynikParagonu pusty;
-    w = pusty;
+    porzuc();
     return stop(std::string(k::kBladTransakcji) + "\r\n" + e.what());
   }
 
@@ -454,15 +458,7 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
     tr->commit();
   } catch (const db::DbError& e) {
     db::detail::rethrowIfConnectionLost(e);
-    try {
-      tr->rollback();
-    } catch (const db::DbError& e2) {
-      db::detail::rethrowIfConnectionLost(e2);
-    }
-    blokadaKasy.Zwolnij();
-    blokadaNumeru.Zwolnij();
-    WynikParagonu pusty;
-    w = pusty;
+    porzuc();
     w.kod = 4;
     w.komunikat = k::kBladZatwierdzenia;
     pokaz(w.komunikat);
