@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -126,14 +127,16 @@ const WartosciStacji& wartosciStacji() { return g_wartosci; }
 
 int uruchomStacje(int argc, char** argv) {
   Aplikacja app(argc, argv);
-  // SIGTERM/SIGINT (a system shutdown, a service stop) end the station as its
-  // own exit does: every event loop ends and the attachment closes.
+  // SIGTERM/SIGINT (a system shutdown, a service stop) end the station at
+  // once, as a power cut would but without a half-written page: whatever
+  // waits in a window is dropped, not finished, so no code after that window
+  // runs. The database rolls back what was not committed (a settled receipt
+  // stays settled) and the document locks go with the process.
   platform::TerminationSignals sygnaly;
   QObject::connect(&sygnaly, &platform::TerminationSignals::received, &app, [] {
     std::fprintf(stderr, "vardum.jxt: ending on a termination signal\n");
-    g_zamykanie = true;
-    platform::setClosing(true);
-    QCoreApplication::exit(0);
+    std::fflush(nullptr);
+    std::_Exit(0);
   });
   // 1. Registration with the update service.
   KlientAktualizacji aktualizacje;

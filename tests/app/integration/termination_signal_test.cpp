@@ -1,6 +1,6 @@
 // SIGTERM (a system shutdown, a service stop) ends a running station on a
-// demo database the way its own exit does, instead of leaving it up with its
-// database engine shut down under it.
+// demo database at once, instead of leaving it up with its database engine
+// shut down under it.
 #include <QTest>
 
 #include <gtest/gtest.h>
