@@ -10,7 +10,7 @@
 //
 // Usage:
 //   platform::TerminationSignals sygnaly;
-//   QObject::connect(&sygnaly, &platform::TerminationSignals::received, [] { QCoreApplication::exit(0); });
+//   QObject::connect(&sygnaly, &platform::TerminationSignals::received, [] { std::_Exit(0); });
 //   dm.open(...);
 //   sygnaly.install();
 
