@@ -1,12 +1,13 @@
 #pragma once
 
 // SIGTERM and SIGINT (a system shutdown, a service stop, Ctrl+C) turned into
-// a Qt signal on the main thread, where the program decides how to end. Creating the object replaces any
-// handler set before; the Firebird client library sets its own at its first attachment (it shuts its engine
-// down under the running program and leaves the process up), so call
-// `install()` again right after that attachment. The handlers from before
-// the object come back when it is destroyed. A signal that arrives before
-// the event loop runs is kept and delivered once it runs.
+// a Qt signal on the main thread, where the program decides how to end.
+// Creating the object replaces any handler set before; the Firebird client
+// library sets its own at its first attachment (it shuts its engine down
+// under the running program and leaves the process up), so call `install()`
+// again right after that attachment. The handlers from before the object
+// come back when it is destroyed. A signal that arrives before the event
+// loop runs is kept and delivered once it runs.
 //
 // Usage:
 //   platform::TerminationSignals sygnaly;
