@@ -7,18 +7,12 @@
 #include "app/ui/pictures.h"
 #include "platform/settings_store.h"
 #include "sales/ui/obrazki.h"
+#include "sales/ui/wyglad.h"
 #include "util/formats.h"
 
 namespace vardum::sales {
 
 namespace {
-
-QFont czcionka(int px, bool gruba = true) {
-  QFont f("DejaVu Sans");
-  f.setBold(gruba);
-  f.setPixelSize(px);
-  return f;
-}
 
 QToolButton* przyciskObrazka(QWidget* rodzic, const char* nazwa, app::Obrazek o, QRect miejsce) {
   auto* b = new QToolButton(rodzic);

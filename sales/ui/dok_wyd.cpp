@@ -6,6 +6,7 @@
 #include "app/ui/pictures.h"
 #include "platform/settings_store.h"
 #include "sales/ui/obrazki.h"
+#include "sales/ui/wyglad.h"
 #include "util/ui/printers.h"
 
 namespace vardum::sales {
@@ -14,13 +15,6 @@ namespace {
 
 constexpr const char* kRodzajDokumentu = "vardum.jxt";
 constexpr const char* kRodzajKuchnia = "vardum.jxtKuchnia";
-
-QFont czcionka(int px, bool gruba = true) {
-  QFont f("DejaVu Sans");
-  f.setBold(gruba);
-  f.setPixelSize(px);
-  return f;
-}
 
 }  // namespace
 

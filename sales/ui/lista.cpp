@@ -15,27 +15,10 @@
 #include "sales/ui/obrazki.h"
 #include "sales/ui/r_edycja.h"
 #include "sales/ui/us_powiazane.h"
+#include "sales/ui/wyglad.h"
 #include "util/formats.h"
 
 namespace vardum::sales {
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont czcionka(int px, bool gruba = true) {
-  QFont f("DejaVu Sans");
-  f.setBold(gruba);
-  f.setPixelSize(px);
-  return f;
-}
-
-bool szerokiEkran() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s != nullptr && s->availableGeometry().width() > 1365;
-}
-
-}  // namespace
 
 Tlista::Tlista(KontekstSprzedazy& k, Tr_edycja* stoliki, QWidget* rodzic)
     : QDialog(rodzic, Qt::FramelessWindowHint | Qt::Dialog), FK(k), FStoliki(stoliki) {

@@ -7,17 +7,11 @@
 #include "app/ui/pictures.h"
 #include "sales/ui/obrazki.h"
 #include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/wyglad.h"
 
 namespace vardum::sales {
 
 namespace {
-
-QFont czcionka(int px, bool gruba = true) {
-  QFont f("DejaVu Sans");
-  f.setBold(gruba);
-  f.setPixelSize(px);
-  return f;
-}
 
 const char* const kStylWolny =
     "QToolButton { background: transparent; border: 1px solid #b8c4d4; border-radius: 6px; }";

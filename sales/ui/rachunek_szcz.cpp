@@ -16,6 +16,7 @@
 #include "sales/ui/obrazki.h"
 #include "sales/ui/r_edycja.h"
 #include "sales/ui/us_powiazane.h"
+#include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "util/text.h"
 
@@ -25,20 +26,6 @@ namespace {
 
 constexpr int kKolumn = 10;
 constexpr const char* kSekcjaRachunku = "RachunekKlienta";
-
-QFont czcionka(int px, bool gruba = true) {
-  QFont f("DejaVu Sans");
-  f.setBold(gruba);
-  f.setPixelSize(px);
-  return f;
-}
-
-bool szerokiEkran() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s != nullptr && s->availableGeometry().width() > 1365;
-}
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/pictures.h"
 #include "sales/ui/obrazki.h"
+#include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "util/rounding.h"
 
@@ -13,14 +14,6 @@ namespace vardum::sales {
 
 namespace {
 
-QFont czcionka(int px, bool gruba = true) {
-  QFont f("DejaVu Sans");
-  f.setBold(gruba);
-  f.setPixelSize(px);
-  return f;
-}
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString liczba(long double v) { return q(util::FormatQuantity(v)); }
 
 QTableWidget* nowaSiatka(QWidget* rodzic, QRect miejsce, const QStringList& tytuly) {
