@@ -419,20 +419,11 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
     }
   } catch (const std::exception& e) {
     if (!znany) {
-      qWarning("Terminal płatniczy: %s", e.what());
-      rozlacz_terminal();
-      pokaz_komunikat("Nieoczekiwany błąd.");
+      nieoczekiwany_blad(e);
       return false;
     }
   }
-
-  rozlacz_terminal();
-  if (dok.maTresc()) {
-    dok.root.ustawAtrybut("Protokol", pekao ? "PEKAO" : "PAYTEL");
-    zapisz_potwierdzenie(zatwierdzona, &dok, a);
-  }
-  if (!zatwierdzona) pokaz_komunikat("Płatność nieudana!\n" + tekst);
-  return zatwierdzona;
+  return zakoncz_platnosc(zatwierdzona, dok, pekao ? "PEKAO" : "PAYTEL", a, tekst);
 }
 
 }  // namespace vardum::terminals

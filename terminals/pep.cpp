@@ -257,14 +257,7 @@ std::string Tterm_plat::pep_odbierz(int sekundy) {
 }
 
 bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
-  if (a == kKwotaParowanie) {
-    pokaz_komunikat("Parowanie nieobsługiwane.");
-    return false;
-  }
-  if (a < 0.005L && a != kKwotaTest) {
-    pokaz_komunikat("Nieprawidłowa kwota płatności.");
-    return false;
-  }
+  if (!kwota_bez_parowania(a)) return false;
   const bool testuj = a == kKwotaTest;
   TDokumentPotwierdzenia dok;
   std::string kod_wyniku, tekst;
@@ -389,20 +382,11 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
     }
   } catch (const std::exception& e) {
     if (!znany) {
-      qWarning("Terminal płatniczy: %s", e.what());
-      rozlacz_terminal();
-      pokaz_komunikat("Nieoczekiwany błąd.");
+      nieoczekiwany_blad(e);
       return false;
     }
   }
-
-  rozlacz_terminal();
-  if (dok.maTresc()) {
-    dok.root.ustawAtrybut("Protokol", "PEP");
-    zapisz_potwierdzenie(zatwierdzona, &dok, a);
-  }
-  if (!zatwierdzona) pokaz_komunikat("Płatność nieudana!\n" + tekst);
-  return zatwierdzona;
+  return zakoncz_platnosc(zatwierdzona, dok, "PEP", a, tekst);
 }
 
 }  // namespace vardum::terminals

@@ -66,14 +66,7 @@ void Tterm_plat::polcard_przeslij() {
 }
 
 bool Tterm_plat::realizuj_platnosc_polcard(long double& a) {
-  if (a == kKwotaParowanie) {
-    pokaz_komunikat("Parowanie nieobsługiwane.");
-    return false;
-  }
-  if (a < 0.005L && a != kKwotaTest) {
-    pokaz_komunikat("Nieprawidłowa kwota płatności.");
-    return false;
-  }
+  if (!kwota_bez_parowania(a)) return false;
   TDokumentPotwierdzenia dok;
   dok.root.ustawAtrybut("Protokol", "POLCARD");
   std::string kod, seria, dane_tr;

@@ -237,4 +237,33 @@ void Tterm_plat::zapisz_wiersz(bool zatwierdzona, const TDokumentPotwierdzenia* 
   FZapis->zapisz(w);
 }
 
+bool Tterm_plat::kwota_bez_parowania(long double a) {
+  if (a == kKwotaParowanie) {
+    pokaz_komunikat("Parowanie nieobsługiwane.");
+    return false;
+  }
+  if (a < 0.005L && a != kKwotaTest) {
+    pokaz_komunikat("Nieprawidłowa kwota płatności.");
+    return false;
+  }
+  return true;
+}
+
+void Tterm_plat::nieoczekiwany_blad(const std::exception& e) {
+  qWarning("Terminal płatniczy: %s", e.what());
+  rozlacz_terminal();
+  pokaz_komunikat("Nieoczekiwany błąd.");
+}
+
+bool Tterm_plat::zakoncz_platnosc(bool zatwierdzona, TDokumentPotwierdzenia& dok, const char* protokol,
+                                  long double a, const std::string& tekst) {
+  rozlacz_terminal();
+  if (dok.maTresc()) {
+    dok.root.ustawAtrybut("Protokol", protokol);
+    zapisz_potwierdzenie(zatwierdzona, &dok, a);
+  }
+  if (!zatwierdzona) pokaz_komunikat("Płatność nieudana!\n" + tekst);
+  return zatwierdzona;
+}
+
 }  // namespace vardum::terminals

@@ -102,6 +102,17 @@ class Tterm_plat {
   void pokaz_komunikat(const std::string& tekst);
   void zapisz_potwierdzenie(bool zatwierdzona, const TDokumentPotwierdzenia* dok, long double kwota);
   void zapisz_wiersz(bool zatwierdzona, const TDokumentPotwierdzenia* dok, long double kwota);
+  // Protocols without pairing: false (after the message) for the pairing
+  // amount and for an amount below 0.005 other than the test amount.
+  bool kwota_bez_parowania(long double a);
+  // An error the routine did not expect: logged, the terminal disconnected,
+  // "Nieoczekiwany błąd." shown.
+  void nieoczekiwany_blad(const std::exception& e);
+  // The end of a framed dialogue (Paytel, Pekao, PEP): disconnects, records
+  // the confirmation under `protokol` when the terminal sent one, shows a
+  // failed payment with the terminal's text.
+  bool zakoncz_platnosc(bool zatwierdzona, TDokumentPotwierdzenia& dok, const char* protokol, long double a,
+                        const std::string& tekst);
   // Runs a click action, keeping its errors for the routine's next wait.
   void klik(const std::function<void()>& akcja);
   void sprawdz_blad_klikniecia();
