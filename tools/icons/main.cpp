@@ -1,7 +1,8 @@
-// vardum-jxt-icons CATEGORY_FILE FOLDER
-// Draws a picture for every enabled category of the category file into
-// FOLDER/<n>.png: a coloured tile with the initials of the category's name.
-// Existing pictures are left as they are.
+// vardum-jxt-icons CATEGORY_FILE PROGRAM_FOLDER
+// Draws the pictures of the shipped category file into the program folder:
+// IKONKI/<n>.png for every enabled category (a coloured tile with the
+// initials of its name) and STOLIKI/<n>.png for every named table (a table
+// seen from above with its chairs). Existing pictures are left as they are.
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
+
+#include "platform/ini_file.h"
+#include "util/text.h"
 
 #include <cstdio>
 
@@ -55,31 +60,70 @@ QImage obrazek(int numer, const QString& nazwa) {
   return img;
 }
 
+// A round table seen from above with four chairs, on a transparent ground.
+QImage obrazekStolika() {
+  constexpr int kBok = 100;
+  QImage img(kBok, kBok, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor krzeslo(120, 144, 156), blat(176, 120, 72);
+  p.setPen(QPen(krzeslo.darker(140), 2));
+  p.setBrush(krzeslo);
+  // Drawn in the upper part: the table's name label lies over the lower one.
+  for (const QRectF& r :
+       {QRectF(40, 2, 20, 12), QRectF(40, 62, 20, 12), QRectF(18, 28, 12, 20), QRectF(70, 28, 12, 20)})
+    p.drawRoundedRect(r, 4, 4);
+  QRadialGradient g(QPointF(44, 32), 30);
+  g.setColorAt(0, blat.lighter(130));
+  g.setColorAt(1, blat);
+  p.setPen(QPen(blat.darker(150), 2));
+  p.setBrush(g);
+  p.drawEllipse(QRectF(29, 17, 42, 42));
+  return img;
+}
+
+bool zapisz(const QImage& img, const QString& plik) {
+  if (img.save(plik, "PNG")) return true;
+  std::fprintf(stderr, "vardum-jxt-icons: cannot write %s\n", plik.toLocal8Bit().constData());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: vardum-jxt-icons CATEGORY_FILE FOLDER\n");
+    std::fprintf(stderr, "usage: vardum-jxt-icons CATEGORY_FILE PROGRAM_FOLDER\n");
     return 2;
   }
-  const vardum::app::Categories kategorie = vardum::app::readCategories(argv[1]);
-  const QString folder = QString::fromLocal8Bit(argv[2]);
-  if (!QDir().mkpath(folder)) {
-    std::fprintf(stderr, "vardum-jxt-icons: cannot create %s\n", argv[2]);
+  const std::string plikKategorii = argv[1];
+  const QString program = QString::fromLocal8Bit(argv[2]);
+  const QString ikonki = program + "/IKONKI", stoliki = program + "/STOLIKI";
+  if (!QDir().mkpath(ikonki) || !QDir().mkpath(stoliki)) {
+    std::fprintf(stderr, "vardum-jxt-icons: cannot create the picture folders in %s\n", argv[2]);
     return 1;
   }
-  int narysowane = 0;
-  for (int n = 1; n <= int(kategorie.size()); ++n) {
-    const auto& k = kategorie[n - 1];
-    const QString plik = folder + "/" + QString::number(n) + ".png";
+  int kategorie = 0, stolikow = 0;
+  const vardum::app::Categories lista = vardum::app::readCategories(plikKategorii);
+  for (int n = 1; n <= int(lista.size()); ++n) {
+    const auto& k = lista[n - 1];
+    const QString plik = ikonki + "/" + QString::number(n) + ".png";
     if (!k.enabled() || k.nazwa.empty() || QFileInfo::exists(plik)) continue;
-    if (!obrazek(n, QString::fromStdString(k.nazwa)).save(plik, "PNG")) {
-      std::fprintf(stderr, "vardum-jxt-icons: cannot write %s\n", plik.toLocal8Bit().constData());
-      return 1;
-    }
-    ++narysowane;
+    if (!zapisz(obrazek(n, QString::fromStdString(k.nazwa)), plik)) return 1;
+    ++kategorie;
   }
-  std::printf("%d category pictures drawn in %s\n", narysowane, argv[2]);
+  // Tables 1 to 245 (five rooms of 49).
+  const auto uklad = vardum::platform::IniFile::load(plikKategorii);
+  const QImage stolik = obrazekStolika();
+  for (int n = 1; n <= 245; ++n) {
+    const QString plik = stoliki + "/" + QString::number(n) + ".png";
+    if (vardum::util::Trim(uklad.readString("STOLIK" + std::to_string(n), "nazwa", "")).empty() ||
+        QFileInfo::exists(plik))
+      continue;
+    if (!zapisz(stolik, plik)) return 1;
+    ++stolikow;
+  }
+  std::printf("%d category and %d table pictures drawn in %s\n", kategorie, stolikow, argv[2]);
   return 0;
 }
