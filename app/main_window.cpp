@@ -1,7 +1,5 @@
 #include "app/main_window.h"
 
-#include "platform/background_tasks.h"
-
 #include <QKeySequence>
 
 #include <charconv>
@@ -46,11 +44,6 @@ WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza,
   WynikBlokady w;
   for (;;) {
     w.op = okno.zaloguj(cel::kStanowisko);
-    // The station is ending (a termination signal): no log-in is awaited.
-    if (platform::isClosing()) {
-      w.zakonczyc = true;
-      break;
-    }
     if (!brakPrawa({prawo::kPracaNaStanowisku1, prawo::kPracaNaStanowisku2}, w.op, true, baza, dialogi))
       break;
     if (startowa && dialogi.pytanie(true, QString::fromUtf8(kPytanieKoniec), false)) {

@@ -47,6 +47,10 @@ std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s
   return nullptr;
 }
 
+std::string nazwaStolika(const platform::IniFile& uklad, int numer) {
+  return util::Trim(uklad.readString("STOLIK" + std::to_string(numer), "nazwa", ""));
+}
+
 bool StolikSali::aktywny() const { return !util::Trim(nazwa).empty(); }
 
 TStoliki::TStoliki(db::TDM1& dm, const StationConfig& s, std::string folderDanych)
@@ -60,7 +64,7 @@ bool TStoliki::wybierzSale(int sala) {
     StolikSali& t = FStoliki[p - 1];
     t = StolikSali{};
     t.numer = numerStolika(p, sala_przes);
-    t.nazwa = util::Trim(uklad.readString("STOLIK" + std::to_string(t.numer), "nazwa", ""));
+    t.nazwa = nazwaStolika(uklad, t.numer);
     const std::string obrazek = FFolder + "/STOLIKI/" + std::to_string(t.numer) + ".png";
     if (t.aktywny() && QFileInfo::exists(QString::fromStdString(obrazek))) t.obrazek = obrazek;
   }

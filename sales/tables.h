@@ -8,6 +8,7 @@
 #include "app/login.h"
 #include "db/connection.h"
 #include "db/locks.h"
+#include "platform/ini_file.h"
 #include "sales/station_config.h"
 
 #include <array>
@@ -26,6 +27,10 @@ extern const char* const kOblozenie;
 // Table number of button `pozycja` (1 … 49, row by row) in the room whose
 // offset is `sala_przes`.
 inline int numerStolika(int pozycja, int sala_przes) { return pozycja + sala_przes; }
+
+// The name of table `numer` in the table layout file, trimmed (blank: the
+// table is not in use).
+std::string nazwaStolika(const platform::IniFile& uklad, int numer);
 // Position of button l<wiersz><kolumna> (both 1 … 7).
 inline int pozycjaPrzycisku(int wiersz, int kolumna) { return (wiersz - 1) * 7 + kolumna; }
 // Waiters' initials of a `KELNER` list ("Anna Kowalska|Piotr Nowak" → "AK,PN,").

@@ -36,48 +36,43 @@ class TPoleWprowadzania : public TKontrolka {
   virtual int tag() const = 0;
 };
 
-// In-memory controls. `onChange` runs after every change (the command-line
-// tool prints from it, tests react to questions).
-class TKontrolkaPamiec : public TKontrolka {
+// In-memory controls. `onChange` runs after every change of visibility or
+// caption (the command-line tool prints from it, tests react to questions).
+template <class Kontrolka>
+class WidocznoscPamiec : public Kontrolka {
  public:
   std::function<void()> onChange;
   void setVisible(bool visible) override {
     FVisible = visible;
-    if (onChange) onChange();
+    zmieniono();
   }
   bool isVisible() const override { return FVisible; }
+
+ protected:
+  void zmieniono() {
+    if (onChange) onChange();
+  }
 
  private:
   bool FVisible = false;
 };
 
-class TEtykietaPamiec : public TEtykieta {
+using TKontrolkaPamiec = WidocznoscPamiec<TKontrolka>;
+
+class TEtykietaPamiec : public WidocznoscPamiec<TEtykieta> {
  public:
-  std::function<void()> onChange;
-  void setVisible(bool visible) override {
-    FVisible = visible;
-    if (onChange) onChange();
-  }
-  bool isVisible() const override { return FVisible; }
   void setCaption(const std::string& text) override {
     FCaption = text;
-    if (onChange) onChange();
+    zmieniono();
   }
   std::string caption() const override { return FCaption; }
 
  private:
-  bool FVisible = false;
   std::string FCaption;
 };
 
-class TPoleWprowadzaniaPamiec : public TPoleWprowadzania {
+class TPoleWprowadzaniaPamiec : public WidocznoscPamiec<TPoleWprowadzania> {
  public:
-  std::function<void()> onChange;
-  void setVisible(bool visible) override {
-    FVisible = visible;
-    if (onChange) onChange();
-  }
-  bool isVisible() const override { return FVisible; }
   void setText(const std::string& text) override { FText = text; }
   std::string text() const override { return FText; }
   void setMaxLength(int length) override { FMaxLength = length; }
@@ -86,7 +81,6 @@ class TPoleWprowadzaniaPamiec : public TPoleWprowadzania {
   int tag() const override { return FTag; }
 
  private:
-  bool FVisible = false;
   std::string FText;
   int FMaxLength = 0;
   int FTag = 0;

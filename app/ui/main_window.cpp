@@ -74,6 +74,8 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
 
   QFont fk("DejaVu Sans");
   fk.setBold(true);
+  FCzcionkaPodpisu = fk;
+  FCzcionkaPodpisu.setPixelSize(12);
   for (int n = 1; n <= 49; ++n) {
     const int r = (n - 1) / 7 + 1, c = (n - 1) % 7 + 1;
     auto* b = new QToolButton(this);
@@ -87,8 +89,6 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
     l->setObjectName(QStringLiteral("Label%1").arg(n));
     l->setAlignment(Qt::AlignCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FCzcionkaPodpisu = fk;
-    FCzcionkaPodpisu.setPixelSize(12);
     l->setFont(FCzcionkaPodpisu);
     FEtykiety[n - 1] = l;
     const MiejsceKategorii m = miejsceKategorii(n, false);

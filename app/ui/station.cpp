@@ -321,8 +321,7 @@ int uruchomStacje(int argc, char** argv) {
     QCoreApplication::quit();
   });
 
-  // A termination signal during start-up has already asked for the end.
-  const int wynik = g_zamykanie ? 0 : QApplication::exec();
+  const int wynik = QApplication::exec();
 
   // Destruction of the main window (FormDestroy).
   g_zamykanie = true;

@@ -13,12 +13,11 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "platform/ini_file.h"
-#include "util/text.h"
-
 #include <cstdio>
 
 #include "app/station_config.h"
+#include "platform/ini_file.h"
+#include "sales/tables.h"
 
 namespace {
 
@@ -113,14 +112,12 @@ int main(int argc, char** argv) {
     if (!zapisz(obrazek(n, QString::fromStdString(k.nazwa)), plik)) return 1;
     ++kategorie;
   }
-  // Tables 1 to 245 (five rooms of 49).
+  // Every table of every room.
   const auto uklad = vardum::platform::IniFile::load(plikKategorii);
   const QImage stolik = obrazekStolika();
-  for (int n = 1; n <= 245; ++n) {
+  for (int n = 1; n <= vardum::sales::kSal * vardum::sales::kStolikowNaSali; ++n) {
     const QString plik = stoliki + "/" + QString::number(n) + ".png";
-    if (vardum::util::Trim(uklad.readString("STOLIK" + std::to_string(n), "nazwa", "")).empty() ||
-        QFileInfo::exists(plik))
-      continue;
+    if (vardum::sales::nazwaStolika(uklad, n).empty() || QFileInfo::exists(plik)) continue;
     if (!zapisz(stolik, plik)) return 1;
     ++stolikow;
   }
