@@ -47,7 +47,8 @@ bool waitForDevice(const DeviceWait& how, std::uint32_t ms, const std::function<
   if (ready()) return true;
   if (!deviceWaitAllowed(how.conversation) || closingDown()) return false;
   RunningGuard guard(how);
-  const auto flags = how.input == UserInput::Held ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
+  const auto flags =
+      how.input == UserInput::Held ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
   const qint64 step = std::max(1, how.stepMs);
   QElapsedTimer timer;
   timer.start();

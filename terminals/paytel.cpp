@@ -169,7 +169,7 @@ std::string TSterownikPaytel::odbierz(int sekundy, bool* nie_odszyfrowana) {
 }
 
 void TSterownikPaytel::wyslij(const std::string& numer, const std::string& kod,
-                               const std::vector<std::string>& pola, bool szyfrowana) {
+                              const std::vector<std::string>& pola, bool szyfrowana) {
   std::string tekst = numer + FS + kod + FS;
   for (const auto& p : pola) tekst += p + FS;
   const std::string b = util::fromUtf8Lossy(tekst, util::CodePage::Iso8859_2);
@@ -230,8 +230,7 @@ bool TSterownikPaytel::realizuj(long double& a) {
   };
   auto rozpocznij = [&] {
     if (FKlucz.isEmpty()) {
-      wyslij(nowy_numer(false), "B1", {std::to_string(wersja), kProducent, "vardum.erp", T.id_stacji},
-                    false);
+      wyslij(nowy_numer(false), "B1", {std::to_string(wersja), kProducent, "vardum.erp", T.id_stacji}, false);
       return;
     }
     char kind[2] = {T.typ_plat, 0};
@@ -321,7 +320,7 @@ bool TSterownikPaytel::realizuj(long double& a) {
         if (nr != transakcja) continue;
         if (calkowita(pole(2)) == 0 && !nowy_klucz.isEmpty()) {
           ustawienia().zapiszTekst(kSekcja, przedrostek_klucza + id_terminala,
-                                  nowy_klucz.toHex().toUpper().toStdString());
+                                   nowy_klucz.toHex().toUpper().toStdString());
           FKlucz = nowy_klucz;
           if (paruj_) {
             rozlacz();

@@ -89,9 +89,9 @@ TSterownikPep::TSterownikPep(Tterm_plat& t, TTransportTerminala& transport)
 void TSterownikPep::polacz() {
   if (T.dane.size() != 8) throw TBladTerminala("Nieprawidłowy identyfikator terminana.");
   FTransport.rozlacz();
-  const TWynikSzukaniaPep w =
-      pep_szukaj(T.dane, T.Host, static_cast<uint16_t>(T.Port), T.PortWyszukiwania,
-                 [this](int ms, const std::function<bool()>& gotowe) { return FTransport.czekaj(ms, gotowe); });
+  const TWynikSzukaniaPep w = pep_szukaj(
+      T.dane, T.Host, static_cast<uint16_t>(T.Port), T.PortWyszukiwania,
+      [this](int ms, const std::function<bool()>& gotowe) { return FTransport.czekaj(ms, gotowe); });
   if (w.BoundIP.empty()) throw TBladTerminala(w.blad.empty() ? "Błąd połączenia." : w.blad);
   TCel cel;
   cel.host = w.host;
@@ -151,8 +151,7 @@ std::string TSterownikPep::odbierz(int sekundy) {
     }
     const std::string tekst(r.wiadomosc.constData(), static_cast<std::size_t>(r.wiadomosc.size()));
     const std::string typ = typ_kodu(tekst);
-    if (typ != "57" && typ != "70")
-      FTransport.wyslij(QByteArray(1, ACK));
+    if (typ != "57" && typ != "70") FTransport.wyslij(QByteArray(1, ACK));
     return tekst;
   }
   return {};
@@ -187,9 +186,9 @@ bool TSterownikPep::realizuj(long double& a) {
       std::snprintf(kwota, sizeof kwota, "%08lld", grosze(a));
       const std::string id = pep_id_transakcji(nowy_guid(), T.typ_plat, T.id_plat);
       wyslij(std::string("UP00101") + FS + FS + pep_element("DF01", "0001") +
-                 pep_element("DF02", std::string("21") + kwota) + pep_element("DF0B", "04") +
-                 pep_element("DF11", pep_hex(std::string(kProducent) + ";JXT;" + kWersjaProgramu)) +
-                 pep_element("DF12", pep_hex("0;" + id)));
+             pep_element("DF02", std::string("21") + kwota) + pep_element("DF0B", "04") +
+             pep_element("DF11", pep_hex(std::string(kProducent) + ";JXT;" + kWersjaProgramu)) +
+             pep_element("DF12", pep_hex("0;" + id)));
       if (T.przerwij != nullptr) T.przerwij->setVisible(true);
     }
     for (bool koniec = false; !koniec;) {
@@ -242,8 +241,9 @@ bool TSterownikPep::realizuj(long double& a) {
           pokaz_status(tekst.empty() ? "Ostateczne zakończenie przetwarzania transakcji." : tekst);
           koniec = true;
         } else {
-          const std::string p =
-              (c == 0 && T.status != nullptr && !T.status->caption().empty()) ? std::string() : tekst_postepu(c);
+          const std::string p = (c == 0 && T.status != nullptr && !T.status->caption().empty())
+                                    ? std::string()
+                                    : tekst_postepu(c);
           if (!p.empty()) pokaz_status(tekst.empty() ? p : tekst + ", " + p);
         }
       } else if (kod == "UP10154") {
@@ -261,7 +261,7 @@ bool TSterownikPep::realizuj(long double& a) {
           pokaz_status("zrealizować płatność w walucie obcej?");
           auto odpowiedz = [this, rodzaj, df5b](const char* d) {
             wyslij(std::string("UP00171") + FS + FS + pep_element("DF5A", rodzaj) +
-                       pep_element("DF5B", df5b) + pep_element("DF5D", d));
+                   pep_element("DF5B", df5b) + pep_element("DF5D", d));
             ukryj_przyciski(true);
             FCzas = 135;
           };

@@ -14,10 +14,10 @@ namespace vardum::terminals {
 constexpr int kCzasOdpowiedziPepMs = 5500;
 
 struct TWynikSzukaniaPep {
-  std::string host;     // the address the terminal answered from
-  std::string BoundIP;  // local address and port of the winning worker;
+  std::string host;        // the address the terminal answered from
+  std::string BoundIP;     // local address and port of the winning worker;
   uint16_t BoundPort = 0;  // BoundIP empty when no worker won
-  std::string blad;     // the error to report then
+  std::string blad;        // the error to report then
 };
 
 // `czekaj(ms, gotowe)` is the caller's blocking wait.

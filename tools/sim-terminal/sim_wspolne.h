@@ -46,7 +46,9 @@ struct Polaczenie {
 inline std::string tekst(const QByteArray& b) {
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
-inline QByteArray bajty(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+inline QByteArray bajty(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 inline std::string numer_hex(long n) {
   char b[32];

@@ -48,22 +48,50 @@ const Przypadek kPrzypadki[] = {
     {Protokol::Pep, Scenariusz::InnaKwota, true, true, {}, "T", 7.5, 7.5},
     // Declined: recorded as not paid, with the protocol's message.
     {Protokol::Polcard, Scenariusz::Odmowa, true, false, {"Płatność odrzucona!"}, "N", 15.0, 15.0},
-    {Protokol::Pekao, Scenariusz::Odmowa, true, false, {kNieudana + "Odmowa - brak środków"}, "N", 15.0, 15.0},
+    {Protokol::Pekao,
+     Scenariusz::Odmowa,
+     true,
+     false,
+     {kNieudana + "Odmowa - brak środków"},
+     "N",
+     15.0,
+     15.0},
     // PEP takes the amount of a declined answer too (zero here).
-    {Protokol::Pep, Scenariusz::Odmowa, true, false, {kNieudana + "odrzucona przez host autoryzacyjny"}, "N", 0, 0},
+    {Protokol::Pep,
+     Scenariusz::Odmowa,
+     true,
+     false,
+     {kNieudana + "odrzucona przez host autoryzacyjny"},
+     "N",
+     0,
+     0},
     // A yes/no question goes to the cashier; the answer decides.
     {Protokol::Polcard, Scenariusz::Pytanie, true, true, {}, "T", 20.0, 20.0},
     {Protokol::Polcard, Scenariusz::Pytanie, false, false, {"Płatność odrzucona!"}, "N", 20.0, 20.0},
     {Protokol::Paytel, Scenariusz::Pytanie, true, true, {}, "T", 15.0, 15.0},
     {Protokol::Paytel, Scenariusz::Pytanie, false, false, {kNieudana + "Podpis niezgodny"}, "N", 15.0, 15.0},
     {Protokol::Pep, Scenariusz::Pytanie, true, true, {}, "T", 15.0, 15.0},
-    {Protokol::Pep, Scenariusz::Pytanie, false, false, {kNieudana + "odrzucona przez host autoryzacyjny"}, "N", 0, 0},
+    {Protokol::Pep,
+     Scenariusz::Pytanie,
+     false,
+     false,
+     {kNieudana + "odrzucona przez host autoryzacyjny"},
+     "N",
+     0,
+     0},
     // Silence after the sale request: nothing recorded.
     {Protokol::Polcard, Scenariusz::Cisza, true, false, {kCzas}, std::nullopt, 0, 15.0},
     {Protokol::Paytel, Scenariusz::Cisza, true, false, {kCzas}, std::nullopt, 0, 15.0},
     {Protokol::Pep, Scenariusz::Cisza, true, false, {kCzas}, std::nullopt, 0, 15.0},
     // A dropped connection: nothing recorded.
-    {Protokol::Polcard, Scenariusz::Zerwanie, true, false, {"Terminal zamknął połączenie."}, std::nullopt, 0, 15.0},
+    {Protokol::Polcard,
+     Scenariusz::Zerwanie,
+     true,
+     false,
+     {"Terminal zamknął połączenie."},
+     std::nullopt,
+     0,
+     15.0},
     {Protokol::Paytel,
      Scenariusz::Zerwanie,
      true,
@@ -127,8 +155,9 @@ TEST(TerminalSimTest, ConnectionTestRecordsNothing) {
     EXPECT_EQ(s.komunikaty, std::vector<std::string>{"Połączenie poprawne."});
     EXPECT_TRUE(s.zapis.wiersze.empty());
     // With a key the test message is D4 on Paytel and A1 on Pekao.
-    if (tcp_z_kluczem(p))
+    if (tcp_z_kluczem(p)) {
       EXPECT_EQ(s.sym->odebrane(), (std::vector<std::string>{"T1", p == Protokol::Pekao ? "A1" : "D4"}));
+    }
     s.sprawdzSymulator();
   }
 }
