@@ -2,9 +2,7 @@
 
 #include "util/text_codec.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <algorithm>
 #include <string>
@@ -12,23 +10,9 @@
 namespace vardum::fiscal {
 namespace {
 
-// Number of transports now waiting for a device.
-int gWaiting = 0;
-
-// Raised for the time of one wait (see transport.h).
-class WaitGuard {
- public:
-  WaitGuard() { ++gWaiting; }
-  ~WaitGuard() { --gWaiting; }
-  WaitGuard(const WaitGuard&) = delete;
-  WaitGuard& operator=(const WaitGuard&) = delete;
-};
-
 constexpr std::uint32_t kPollStepMs = 10;
 
 }  // namespace
-
-bool deviceConversationInProgress() { return gWaiting > 0; }
 
 QByteArray doUrzadzenia(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
@@ -46,27 +30,17 @@ QString zUrzadzenia(const QByteArray& bytes) {
 TTransmisja::TTransmisja() = default;
 TTransmisja::~TTransmisja() = default;
 
-bool TTransmisja::moznaRozpoczac() { return gWaiting == 0; }
+bool TTransmisja::moznaRozpoczac() { return platform::deviceWaitAllowed(nullptr); }
 
 bool TTransmisja::czekaj(std::uint32_t ms, const std::function<bool()>& ready) {
-  if (ready()) return true;
   // A call made from an event handler while another wait is pumping events
-  // would start a second device conversation: refused.
-  if (!moznaRozpoczac()) return false;
-  WaitGuard guard;
-  QElapsedTimer timer;
-  timer.start();
-  for (;;) {
-    const qint64 elapsed = timer.elapsed();
-    const qint64 left = static_cast<qint64>(ms) - elapsed;
-    waitForDevice(static_cast<int>(std::clamp<qint64>(left, 0, kPollStepMs)));
-    if (ready()) return true;
-    if (QCoreApplication::instance() != nullptr) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      if (ready()) return true;
-    }
-    if (timer.elapsed() >= static_cast<qint64>(ms)) return ready();
-  }
+  // would start a second device conversation: the shared wait refuses it.
+  platform::DeviceWait how;
+  how.conversation = this;
+  how.input = platform::UserInput::Held;
+  how.stepMs = static_cast<int>(kPollStepMs);
+  how.waitForDevice = [this](int step) { waitForDevice(step); };
+  return platform::waitForDevice(how, ms, ready);
 }
 
 int TTransmisja::_odczytaj(std::uint8_t& zn) { return _odczytaj(zn, FTimeOutZnak); }

@@ -17,6 +17,7 @@
 // (util/text_codec.h); characters the code page lacks become "?".
 
 #include "fiscal/framing.h"
+#include "platform/device_wait.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,8 +31,8 @@ class QSerialPort;
 
 namespace vardum::fiscal {
 
-// True while any transport waits for a device (see above).
-bool deviceConversationInProgress();
+// True while any device conversation waits (see above).
+using platform::deviceConversationInProgress;
 
 // Text <-> device bytes in Windows-1250.
 QByteArray doUrzadzenia(const QString& text);
@@ -80,9 +81,9 @@ class TTransmisja {
   void setTimeOutZnak(std::uint32_t ms) { FTimeOutZnak = ms; }
 
  protected:
-  // The one blocking wait: waits at most `ms` for `ready` to become true,
-  // calling waitForDevice in short steps and pumping events between them.
-  // Returns ready() at the end.
+  // The one blocking wait (platform/device_wait.h), user input held back:
+  // waits at most `ms` for `ready` to become true, calling waitForDevice in
+  // short steps and pumping events between them. Returns ready() at the end.
   bool czekaj(std::uint32_t ms, const std::function<bool()>& ready);
   // Blocks at most `ms` (a few milliseconds) for device activity.
   virtual void waitForDevice(int ms) = 0;

@@ -1,9 +1,10 @@
 // Paytel and Pekao: STX/ETX/LRC frames with ACK/NAK over TCP, ISO-8859-2,
 // pairing by an RSA-OAEP key exchange, then AES-encrypted sale messages.
+#include "terminals/paytel.h"
+
 #include "terminals/blad.h"
 #include "terminals/ramki.h"
 #include "terminals/szyfr.h"
-#include "terminals/term_plat.h"
 #include "util/text_codec.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ constexpr const char* kSekcja = "TerminalePlatnicze";
 constexpr const char* kProducent = "vardum.pl";
 constexpr int kLicznikMin = 9999;
 constexpr int kLicznikMax = 16776960;
+// Connect and read limits of the connection, the pause after connecting.
+constexpr int kLimitPolaczeniaMs = 2500;
+constexpr int kPrzerwaPoPolaczeniuMs = 500;
 
 std::string numer_hex(long n) {
   char b[16];
@@ -96,47 +100,64 @@ QByteArray z_hex(const std::string& hex) {
 
 }  // namespace
 
-void Tterm_plat::paytel_wyslij_ramke(const QByteArray& bajty) {
+TSterownikPaytel::TSterownikPaytel(Tterm_plat& t, TTransportTerminala& transport, bool pekao)
+    : TSterownikTerminala(t), FTransport(transport), FStrumien(transport), FPekao(pekao) {}
+
+void TSterownikPaytel::polacz() {
+  if (FTransport.polaczony()) return;  // an open connection is reused
+  FStrumien.wyczysc();
+  TCel cel;
+  cel.host = T.Host;
+  cel.port = T.Port;
+  cel.limitPolaczeniaMs = kLimitPolaczeniaMs;
+  FTransport.polacz(cel);
+  FTransport.przerwa(kPrzerwaPoPolaczeniuMs);
+  if (!FTransport.polaczony()) throw TBladTerminala("Błąd połączenia.");
+}
+
+void TSterownikPaytel::rozlacz() { FTransport.rozlacz(); }
+
+void TSterownikPaytel::wyslij_ramke(const QByteArray& bajty) {
   if (bajty.size() == 1 && (bajty[0] == ACK || bajty[0] == NAK)) {
-    IdTCPClient.Write(bajty);
+    FTransport.wyslij(bajty);
     return;
   }
   const QByteArray ramka = ramka_stx(bajty);
   for (int proba = 0; proba < 3; ++proba) {
-    IdTCPClient.Write(ramka);
-    const auto odp = paytel_odbierz_bajty(3);
+    FTransport.wyslij(ramka);
+    const auto odp = odbierz_bajty(3);
     if (odp && odp->size() == 1 && (*odp)[0] == ACK) return;
   }
   throw TBladTerminala("Błąd wysyłania.");
 }
 
-std::optional<QByteArray> Tterm_plat::paytel_odbierz_bajty(int sekundy) {
-  if (!IdTCPClient.Connected() && IdTCPClient.Buffered() == 0) return std::nullopt;
+std::optional<QByteArray> TSterownikPaytel::odbierz_bajty(int sekundy) {
+  if (!FStrumien.maDane()) return std::nullopt;
   const auto deadline = TZegar::now() + std::chrono::seconds(sekundy);
-  if (!IdTCPClient.WaitFor(0, deadline)) return std::nullopt;
+  if (!FStrumien.czekajNa(0, deadline)) return std::nullopt;
   for (int proba = 0; proba < 3; ++proba) {
-    TWynikRamki r = tnij_ramke(IdTCPClient.Buffer());
+    TWynikRamki r = tnij_ramke(FStrumien.bufor());
     // An incomplete frame: wait for its ETX and LRC, or give up at the deadline.
     while (r.rodzaj == TWynikRamki::Niepelna || r.rodzaj == TWynikRamki::BrakDanych) {
-      IdTCPClient.Drop(r.zuzyte);
-      if (!IdTCPClient.WaitFor(IdTCPClient.Buffered(), deadline)) return std::nullopt;
-      r = tnij_ramke(IdTCPClient.Buffer());
+      FStrumien.usun(r.zuzyte);
+      if (!FStrumien.czekajNa(FStrumien.ile(), deadline)) return std::nullopt;
+      r = tnij_ramke(FStrumien.bufor());
     }
-    IdTCPClient.Drop(r.zuzyte);
+    FStrumien.usun(r.zuzyte);
     if (r.rodzaj == TWynikRamki::Znak) return QByteArray(1, r.znak);
     if (r.rodzaj == TWynikRamki::Ramka) {
-      IdTCPClient.Write(QByteArray(1, ACK));
+      FTransport.wyslij(QByteArray(1, ACK));
       return r.wiadomosc;
     }
-    IdTCPClient.Write(QByteArray(1, NAK));
-    if (proba < 2 && !IdTCPClient.WaitFor(0, deadline)) return std::nullopt;
+    FTransport.wyslij(QByteArray(1, NAK));
+    if (proba < 2 && !FStrumien.czekajNa(0, deadline)) return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::string Tterm_plat::paytel_odbierz(int sekundy, bool* nie_odszyfrowana) {
+std::string TSterownikPaytel::odbierz(int sekundy, bool* nie_odszyfrowana) {
   *nie_odszyfrowana = false;
-  auto bajty = paytel_odbierz_bajty(sekundy);
+  auto bajty = odbierz_bajty(sekundy);
   sprawdz_blad_klikniecia();
   if (!bajty) return {};
   if (bajty->startsWith(ESC) && !FKlucz.isEmpty()) {
@@ -147,29 +168,29 @@ std::string Tterm_plat::paytel_odbierz(int sekundy, bool* nie_odszyfrowana) {
                       util::CodePage::Iso8859_2);
 }
 
-void Tterm_plat::paytel_wyslij(const std::string& numer, const std::string& kod,
-                               const std::vector<std::string>& pola, bool szyfrowana) {
+void TSterownikPaytel::wyslij(const std::string& numer, const std::string& kod,
+                              const std::vector<std::string>& pola, bool szyfrowana) {
   std::string tekst = numer + FS + kod + FS;
   for (const auto& p : pola) tekst += p + FS;
   const std::string b = util::fromUtf8Lossy(tekst, util::CodePage::Iso8859_2);
   QByteArray bajty(b.data(), static_cast<qsizetype>(b.size()));
   if (szyfrowana && !FKlucz.isEmpty()) bajty = paytel_zaszyfruj(FKlucz, bajty);
-  paytel_wyslij_ramke(bajty);
+  wyslij_ramke(bajty);
 }
 
-bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
+bool TSterownikPaytel::realizuj(long double& a) {
   if (a < 0.005L && a != kKwotaTest && a != kKwotaParowanie) {
     pokaz_komunikat("Nieprawidłowa kwota płatności.");
     return false;
   }
-  const bool pekao = protokol == TProtokol::PEKAO;
+  const bool pekao = FPekao;
   const bool testuj = a == kKwotaTest;
   const bool paruj_ = a == kKwotaParowanie;
   const std::string nazwa_licznika = pekao ? "PekaoToken" : "PayTelToken";
   const std::string przedrostek_klucza = pekao ? "Pekao_" : "PayTel_";
 
   TDokumentPotwierdzenia dok;
-  long licznik = FUstawienia.czytajLiczbe(kSekcja, nazwa_licznika, kLicznikMin);
+  long licznik = ustawienia().czytajLiczbe(kSekcja, nazwa_licznika, kLicznikMin);
   if (licznik < kLicznikMin || licznik > kLicznikMax) licznik = kLicznikMin;
   long transakcja = 0;
   int wersja = 170;
@@ -185,20 +206,20 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
 
   // The counter goes back to the settings and the connection closes on every way out.
   struct Wyjscie {
-    Tterm_plat* t;
+    TSterownikPaytel* s;
     long& licznik;
     long& transakcja;
     const std::string& nazwa;
     ~Wyjscie() {
       try {
-        t->FUstawienia.zapiszLiczbe(kSekcja, nazwa, static_cast<int>(std::max(licznik, transakcja)));
+        s->ustawienia().zapiszLiczbe(kSekcja, nazwa, static_cast<int>(std::max(licznik, transakcja)));
       } catch (...) {
       }
-      t->rozlacz_terminal();
-      t->FKlucz.fill('\0');
-      t->FKlucz.clear();
-      t->takOnClick = nullptr;
-      t->nieOnClick = nullptr;
+      s->rozlacz();
+      s->FKlucz.fill('\0');
+      s->FKlucz.clear();
+      s->T.takOnClick = nullptr;
+      s->T.nieOnClick = nullptr;
     }
   } wyjscie{this, licznik, transakcja, nazwa_licznika};
 
@@ -209,14 +230,13 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
   };
   auto rozpocznij = [&] {
     if (FKlucz.isEmpty()) {
-      paytel_wyslij(nowy_numer(false), "B1", {std::to_string(wersja), kProducent, "vardum.erp", id_stacji},
-                    false);
+      wyslij(nowy_numer(false), "B1", {std::to_string(wersja), kProducent, "vardum.erp", T.id_stacji}, false);
       return;
     }
-    char kind[2] = {typ_plat, 0};
+    char kind[2] = {T.typ_plat, 0};
     const std::vector<std::string> pola{"S",
-                                        id_stacji.substr(0, 20),
-                                        std::string(kind) + std::to_string(id_plat),
+                                        T.id_stacji.substr(0, 20),
+                                        std::string(kind) + std::to_string(T.id_plat),
                                         std::to_string(grosze(a)),
                                         "0",
                                         "0",
@@ -227,7 +247,7 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
     std::vector<std::string> pakiet{nr, "S1"};
     pakiet.insert(pakiet.end(), pola.begin(), pola.end());
     dodaj_pakiet(dok, pakiet, true);
-    paytel_wyslij(nr, "S1", pola, true);
+    wyslij(nr, "S1", pola, true);
   };
   // After the version is agreed: the transaction, a test message, or done.
   auto po_wersji = [&](bool przez_t4) -> std::optional<bool> {
@@ -236,32 +256,32 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
       return std::nullopt;
     }
     if (!FKlucz.isEmpty()) {
-      paytel_wyslij(nowy_numer(false), (pekao && !przez_t4) ? "A1" : "D4", {}, true);
+      wyslij(nowy_numer(false), (pekao && !przez_t4) ? "A1" : "D4", {}, true);
       return std::nullopt;
     }
-    rozlacz_terminal();
+    rozlacz();
     pokaz_komunikat("Połączenie poprawne.");
     return true;
   };
 
   try {
-    polacz_terminal();
+    polacz();
     for (bool koniec = false; !koniec;) {
       const int plaster = std::min(limit - czekano, 20);
       bool zaszyfrowana = false;
-      std::string m = paytel_odbierz(std::max(plaster, 0), &zaszyfrowana);
+      std::string m = odbierz(std::max(plaster, 0), &zaszyfrowana);
       if (!m.empty()) {
         czekano = 0;
       } else {
         czekano += plaster;
         if (czekano < limit || transakcja == 0) {
-          paytel_wyslij(nowy_numer(true), "T1", {}, false);
-          m = paytel_odbierz(5, &zaszyfrowana);
+          wyslij(nowy_numer(true), "T1", {}, false);
+          m = odbierz(5, &zaszyfrowana);
           if (limit < 15) limit = 15;
         }
       }
       if (m.empty()) {
-        rozlacz_terminal();
+        rozlacz();
         pokaz_komunikat("Upłynął czas oczekiwania!");
         return false;
       }
@@ -277,7 +297,7 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
       const std::string& kod = f[1];
       auto pole = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
       auto odpowiedz = [&](const std::string& k, const std::vector<std::string>& pola) {
-        paytel_wyslij(f[0], k, pola, true);
+        wyslij(f[0], k, pola, true);
       };
 
       if (kod == "B2") {
@@ -287,29 +307,29 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
           FKlucz.clear();
           id_terminala = pole(5);
           const QByteArray zaszyfrowany = rsa_oaep_szyfruj(pole(7), pole(8), nowy_klucz);
-          paytel_wyslij(
+          wyslij(
               nowy_numer(false), "B3",
               {zaszyfrowany.toHex().toUpper().toStdString(), kcv(nowy_klucz).toHex().toUpper().toStdString()},
               false);
         } else {
-          rozlacz_terminal();
+          rozlacz();
           pokaz_komunikat("Błąd parowania: " + pole(6));
           return false;
         }
       } else if (kod == "B4") {
         if (nr != transakcja) continue;
         if (calkowita(pole(2)) == 0 && !nowy_klucz.isEmpty()) {
-          FUstawienia.zapiszTekst(kSekcja, przedrostek_klucza + id_terminala,
-                                  nowy_klucz.toHex().toUpper().toStdString());
+          ustawienia().zapiszTekst(kSekcja, przedrostek_klucza + id_terminala,
+                                   nowy_klucz.toHex().toUpper().toStdString());
           FKlucz = nowy_klucz;
           if (paruj_) {
-            rozlacz_terminal();
+            rozlacz();
             pokaz_komunikat("Parowanie poprawne.");
             return true;
           }
           rozpocznij();
         } else {
-          rozlacz_terminal();
+          rozlacz();
           pokaz_komunikat("Błąd parowania: " + pole(2));
           return false;
         }
@@ -327,7 +347,7 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
       } else if (kod == "D5" || kod == "A2") {
         if (nr != transakcja) continue;
         if (testuj) {
-          rozlacz_terminal();
+          rozlacz();
           pokaz_komunikat("Połączenie poprawne.");
           return true;
         }
@@ -346,34 +366,34 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
       } else if (kod == "K3" || kod == "K5" || kod == "K6" || kod == "K7") {
         odpowiedz("K0", {"999"});
       } else if (kod == "K2") {
-        if (tak != nullptr) tak->setVisible(false);
-        if (nie != nullptr) nie->setVisible(false);
-        takOnClick = nullptr;
-        nieOnClick = nullptr;
+        if (T.tak != nullptr) T.tak->setVisible(false);
+        if (T.nie != nullptr) T.nie->setVisible(false);
+        T.takOnClick = nullptr;
+        T.nieOnClick = nullptr;
         odpowiedz("K0", {"0"});
       } else if (kod == "K4") {
-        if (tak != nullptr && nie != nullptr) {
-          takOnClick = [this] { paytel_wyslij(FOstatniNumer, "K0", {"0", "1"}, true); };
-          nieOnClick = [this] { paytel_wyslij(FOstatniNumer, "K0", {"0", "0"}, true); };
-          tak->setVisible(true);
-          nie->setVisible(true);
+        if (T.tak != nullptr && T.nie != nullptr) {
+          T.takOnClick = [this] { wyslij(FOstatniNumer, "K0", {"0", "1"}, true); };
+          T.nieOnClick = [this] { wyslij(FOstatniNumer, "K0", {"0", "0"}, true); };
+          T.tak->setVisible(true);
+          T.nie->setVisible(true);
         } else {
           odpowiedz("K0", {"0", "0"});
         }
       } else if (kod == "T1") {
-        paytel_wyslij(f[0], "T2", {std::to_string(wersja), kProducent, "vardum.erp", id_stacji}, false);
+        wyslij(f[0], "T2", {std::to_string(wersja), kProducent, "vardum.erp", T.id_stacji}, false);
       } else if (kod == "T3") {
-        paytel_wyslij(f[0], "T4", {std::string("160") + US + "170" + US}, false);
+        wyslij(f[0], "T4", {std::string("160") + US + "170" + US}, false);
       } else if (kod == "T2") {
         if (nr != licznik || transakcja != 0) continue;
         if (!paruj_) {
-          const std::string zapisany = FUstawienia.czytajTekst(kSekcja, przedrostek_klucza + pole(5), "");
+          const std::string zapisany = ustawienia().czytajTekst(kSekcja, przedrostek_klucza + pole(5), "");
           FKlucz = z_hex(zapisany);
         }
         id_terminala = pole(5);
         const auto v = calkowita(pole(2));
         if (v && *v > 170) {
-          paytel_wyslij(nowy_numer(true), "T3", {}, false);
+          wyslij(nowy_numer(true), "T3", {}, false);
         } else if (v != 160 && v != 170) {
           tekst = "Nieobsługiwana wersja protokołu: " + pole(2);
           koniec = true;
@@ -389,11 +409,11 @@ bool Tterm_plat::realizuj_platnosc_paytel(long double& a) {
         } else if (lista.find(std::string("160") + US) != std::string::npos) {
           wersja = 160;
         } else {
-          paytel_wyslij(f[0], "T5", {""}, false);
+          wyslij(f[0], "T5", {""}, false);
           tekst = "Nieobsługiwane wersje protokołu: " + lista;
           break;
         }
-        paytel_wyslij(f[0], "T5", {std::to_string(wersja)}, false);
+        wyslij(f[0], "T5", {std::to_string(wersja)}, false);
         if (auto w = po_wersji(true)) return *w;
       } else if (kod == "T5") {
         const auto v = calkowita(pole(2));

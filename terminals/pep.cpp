@@ -1,113 +1,23 @@
 // PEP: discovery over UDP from every local address at once, then framed,
 // acknowledged datagrams carrying BER-style items in hexadecimal text.
+#include "terminals/pep.h"
+
 #include "terminals/blad.h"
+#include "terminals/pep_szukanie.h"
 #include "terminals/ramki.h"
-#include "terminals/term_plat.h"
 #include "util/dane_dodatkowe.h"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
-#include <QtGlobal>
-
-#include <condition_variable>
+#include <algorithm>
 #include <cstdio>
 #include <map>
-#include <memory>
-#include <mutex>
-#include <thread>
 
 namespace vardum::terminals {
 namespace {
 
 constexpr const char* kProducent = "vardum.pl";
 constexpr const char* kWersjaProgramu = "3.0.140";
-constexpr int kCzasOdpowiedziMs = 5500;
-
-// The record shared by the discovery workers and the waiting caller. Every
-// field is read and written under `lock` once the workers run; the last
-// holder (shared_ptr) frees it, so a late worker never touches freed memory.
-struct TpolaczPEP {
-  std::mutex lock;
-  bool SyncEvent = false;
-  int RefCount = 1;
-  std::string dane;
-  std::string Host;
-  uint16_t port = 0;
-  uint16_t port_wyszukiwania = kPortWyszukiwaniaPep;
-  std::string blad;
-  std::string BoundIP;
-  uint16_t BoundPort = 0;
-};
-
-void polacz(std::shared_ptr<TpolaczPEP> rek, std::string ip) {
-  std::string host, dane;
-  uint16_t port_wyszukiwania;
-  {
-    std::lock_guard<std::mutex> g(rek->lock);
-    ++rek->RefCount;
-    host = rek->Host;
-    dane = rek->dane;
-    port_wyszukiwania = rek->port_wyszukiwania;
-  }
-  std::string blad;
-  bool odpowiedz16 = false;
-  bool sukces = false;
-  uint16_t port_lokalny = 0;
-  std::string nadawca;
-  try {
-    TGniazdoUdp g;
-    g.Bind(ip, 0, true);
-    port_lokalny = g.LocalPort();
-    g.Discard();
-    const QByteArray pakiet = pep_pakiet_szukania(ip.empty() ? "0.0.0.0" : ip, port_lokalny, dane);
-    for (int proba = 0; proba < 3; ++proba) {
-      g.SendTo(host, port_wyszukiwania, pakiet);
-      QByteArray odp;
-      if (!g.ReceiveFrom(odp, &nadawca, TZegar::now() + std::chrono::milliseconds(kCzasOdpowiedziMs),
-                         false)) {
-        blad = "Connect timeout.";
-        continue;
-      }
-      if (odp.size() != 16) {
-        blad = "Błędna odpowiedź.";
-        break;
-      }
-      odpowiedz16 = true;
-      if (odp[0] == ':') {
-        sukces = true;
-        blad.clear();
-      } else {
-        blad = "Terminal zajęty.";
-      }
-      break;
-    }
-  } catch (const std::exception& e) {
-    blad = std::string("Socket Error: ") + e.what();
-  }
-  std::lock_guard<std::mutex> g(rek->lock);
-  if (sukces) {
-    rek->Host = nadawca;
-    rek->BoundIP = ip.empty() ? "0.0.0.0" : ip;
-    rek->BoundPort = port_lokalny;
-    rek->blad.clear();
-  }
-  --rek->RefCount;
-  if (!sukces &&
-      (odpowiedz16 || (!blad.empty() && (rek->blad.empty() || rek->blad.rfind("Socket Error", 0) == 0))))
-    rek->blad = blad;
-  if (odpowiedz16 || rek->RefCount == 1) rek->SyncEvent = true;
-}
-
-std::vector<std::string> adresy_lokalne(const std::string& host) {
-  // A terminal on this machine (the virtual terminal, tests, the demo) is
-  // reached through the loopback address only: nothing goes to a real network.
-  if (QHostAddress(QString::fromStdString(host)).isLoopback()) return {"127.0.0.1"};
-  std::vector<std::string> wynik;
-  for (const QHostAddress& a : QNetworkInterface::allAddresses())
-    if (a.protocol() == QAbstractSocket::IPv4Protocol) wynik.push_back(a.toString().toStdString());
-  if (wynik.empty()) wynik.push_back("");
-  return wynik;
-}
+// Longest wait for any answer to the release packet.
+constexpr int kCzasZwolnieniaMs = 5000;
 
 std::optional<long long> dziesietna(const std::string& s) {
   if (s.empty() || s.size() > 18) return std::nullopt;
@@ -173,97 +83,88 @@ std::string typ_kodu(const std::string& t) { return t.size() >= 7 ? t.substr(5, 
 
 }  // namespace
 
-void Tterm_plat::pep_polacz() {
-  if (dane.size() != 8) throw TBladTerminala("Nieprawidłowy identyfikator terminana.");
-  IdUDPClient.Close();
-  auto rek = std::make_shared<TpolaczPEP>();
-  rek->dane = dane;
-  rek->Host = Host;
-  rek->port = static_cast<uint16_t>(Port);
-  rek->port_wyszukiwania = PortWyszukiwania;
-  for (const std::string& ip : adresy_lokalne(Host)) std::thread(polacz, rek, ip).detach();
-  // Every worker ends within three answer waits; the wait keeps the window
-  // alive and never outlasts the workers.
-  const auto deadline = TZegar::now() + std::chrono::milliseconds(3 * kCzasOdpowiedziMs + 2000);
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> g(rek->lock);
-      if (rek->SyncEvent) break;
-    }
-    if (TZegar::now() >= deadline) {
-      std::lock_guard<std::mutex> g(rek->lock);
-      if (rek->blad.empty()) rek->blad = "Connect timeout.";
-      break;
-    }
-    czekaj_ms(50);
-  }
-  std::string bound_ip, host, blad;
-  uint16_t bound_port;
-  {
-    std::lock_guard<std::mutex> g(rek->lock);
-    bound_ip = rek->BoundIP;
-    bound_port = rek->BoundPort;
-    host = rek->Host;
-    blad = rek->blad;
-    --rek->RefCount;
-  }
-  if (bound_ip.empty()) throw TBladTerminala(blad.empty() ? "Błąd połączenia." : blad);
-  FHostPep = host;
-  IdUDPClient.Bind(bound_ip, bound_port, true);
+TSterownikPep::TSterownikPep(Tterm_plat& t, TTransportTerminala& transport)
+    : TSterownikTerminala(t), FTransport(transport) {}
+
+void TSterownikPep::polacz() {
+  if (T.dane.size() != 8) throw TBladTerminala("Nieprawidłowy identyfikator terminana.");
+  FTransport.rozlacz();
+  const TWynikSzukaniaPep w = pep_szukaj(
+      T.dane, T.Host, static_cast<uint16_t>(T.Port), T.PortWyszukiwania,
+      [this](int ms, const std::function<bool()>& gotowe) { return FTransport.czekaj(ms, gotowe); });
+  if (w.BoundIP.empty()) throw TBladTerminala(w.blad.empty() ? "Błąd połączenia." : w.blad);
+  TCel cel;
+  cel.host = w.host;
+  cel.port = T.Port;
+  cel.lokalnyIp = w.BoundIP;
+  cel.lokalnyPort = w.BoundPort;
+  cel.rozgloszenie = true;
+  FTransport.polacz(cel);
 }
 
-void Tterm_plat::pep_rozlacz() {
-  if (!IdUDPClient.Active()) return;
-  IdUDPClient.Discard();
-  IdUDPClient.SendTo(Host, PortWyszukiwania, pep_pakiet_zwolnienia(dane));
-  QByteArray odp;
-  IdUDPClient.ReceiveFrom(odp, nullptr, TZegar::now() + std::chrono::milliseconds(5000), true);
-  IdUDPClient.Close();
+void TSterownikPep::zwolnij() {
+  if (!FTransport.polaczony()) return;
+  FTransport.odrzuc();
+  FTransport.celuj(T.Host, T.PortWyszukiwania);
+  FTransport.wyslij(pep_pakiet_zwolnienia(T.dane));
+  FTransport.odbierz(TZegar::now() + std::chrono::milliseconds(kCzasZwolnieniaMs));
+  FTransport.rozlacz();
 }
 
-void Tterm_plat::pep_wyslij(const std::string& tekst) {
+void TSterownikPep::rozlacz() {
+  try {
+    zwolnij();
+  } catch (const std::exception&) {
+    FTransport.rozlacz();  // the release is a courtesy; the payment's outcome stands
+  }
+}
+
+void TSterownikPep::przerwij() {
+  if (FTransport.polaczony()) wyslij(std::string("UP00190") + FS + FS);
+}
+
+void TSterownikPep::wyslij(const std::string& tekst) {
   const QByteArray ramka = ramka_stx(QByteArray(tekst.data(), static_cast<qsizetype>(tekst.size())));
   const std::string typ = typ_kodu(tekst);
   const bool bez_potwierdzenia =
       tekst.size() > 7 && tekst[7] == FS && (typ == "10" || typ == "80" || typ == "90");
   for (int proba = 0; proba < 3; ++proba) {
-    IdUDPClient.SendTo(FHostPep, static_cast<uint16_t>(Port), ramka);
+    FTransport.wyslij(ramka);
     if (bez_potwierdzenia) return;
-    const std::string odp = pep_odbierz(5);
+    const std::string odp = odbierz(5);
     if (odp.size() == 1 && odp[0] == ACK) return;
   }
   throw TBladTerminala("Błąd wysyłania.");
 }
 
-std::string Tterm_plat::pep_odbierz(int sekundy) {
+std::string TSterownikPep::odbierz(int sekundy) {
   const auto deadline = TZegar::now() + std::chrono::seconds(sekundy);
   for (int proba = 0; proba < 3; ++proba) {
-    QByteArray dg;
-    if (!IdUDPClient.ReceiveFrom(dg, nullptr, deadline, true)) return {};
-    const TWynikRamki r = tnij_ramke(dg);
+    const auto dg = FTransport.odbierz(deadline);
+    if (!dg) return {};
+    const TWynikRamki r = tnij_ramke(*dg);
     if (r.rodzaj == TWynikRamki::BrakDanych) continue;
     if (r.rodzaj == TWynikRamki::Znak) return std::string(1, r.znak);
     if (r.rodzaj != TWynikRamki::Ramka) {
-      IdUDPClient.SendTo(FHostPep, static_cast<uint16_t>(Port), QByteArray(1, NAK));
+      FTransport.wyslij(QByteArray(1, NAK));
       continue;
     }
     const std::string tekst(r.wiadomosc.constData(), static_cast<std::size_t>(r.wiadomosc.size()));
     const std::string typ = typ_kodu(tekst);
-    if (typ != "57" && typ != "70")
-      IdUDPClient.SendTo(FHostPep, static_cast<uint16_t>(Port), QByteArray(1, ACK));
+    if (typ != "57" && typ != "70") FTransport.wyslij(QByteArray(1, ACK));
     return tekst;
   }
   return {};
 }
 
-bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
+bool TSterownikPep::realizuj(long double& a) {
   if (!kwota_bez_parowania(a)) return false;
   const bool testuj = a == kKwotaTest;
   TDokumentPotwierdzenia dok;
   std::string kod_wyniku, tekst;
   bool znany = false;
   bool zatwierdzona = false;
-  FCzasPep = 15;
+  FCzas = 15;
   util::Tdane_dodatkowe_s<> elementy;
 
   auto dodaj_tlv = [&](const std::vector<std::pair<std::string, std::string>>& kolejno) {
@@ -277,32 +178,32 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
   };
 
   try {
-    polacz_terminal();
+    polacz();
     if (testuj) {
-      pep_wyslij(std::string("UP00199") + FS + FS + pep_element("DF08", "00000000"));
+      wyslij(std::string("UP00199") + FS + FS + pep_element("DF08", "00000000"));
     } else {
       char kwota[32];
       std::snprintf(kwota, sizeof kwota, "%08lld", grosze(a));
-      const std::string id = pep_id_transakcji(nowy_guid(), typ_plat, id_plat);
-      pep_wyslij(std::string("UP00101") + FS + FS + pep_element("DF01", "0001") +
-                 pep_element("DF02", std::string("21") + kwota) + pep_element("DF0B", "04") +
-                 pep_element("DF11", pep_hex(std::string(kProducent) + ";JXT;" + kWersjaProgramu)) +
-                 pep_element("DF12", pep_hex("0;" + id)));
-      if (przerwij != nullptr) przerwij->setVisible(true);
+      const std::string id = pep_id_transakcji(nowy_guid(), T.typ_plat, T.id_plat);
+      wyslij(std::string("UP00101") + FS + FS + pep_element("DF01", "0001") +
+             pep_element("DF02", std::string("21") + kwota) + pep_element("DF0B", "04") +
+             pep_element("DF11", pep_hex(std::string(kProducent) + ";JXT;" + kWersjaProgramu)) +
+             pep_element("DF12", pep_hex("0;" + id)));
+      if (T.przerwij != nullptr) T.przerwij->setVisible(true);
     }
     for (bool koniec = false; !koniec;) {
-      std::string m = pep_odbierz(FCzasPep);
+      std::string m = odbierz(FCzas);
       sprawdz_blad_klikniecia();
       if (m.empty()) {
         if (znany) break;
         tekst = "Upłynął czas oczekiwania!";
-        pep_wyslij(std::string("UP00190") + FS + FS);
-        FCzasPep = 3;
-        m = pep_odbierz(FCzasPep);
+        wyslij(std::string("UP00190") + FS + FS);
+        FCzas = 3;
+        m = odbierz(FCzas);
         sprawdz_blad_klikniecia();
         if (m.empty()) {
-          IdUDPClient.Close();
-          rozlacz_terminal();
+          FTransport.rozlacz();
+          rozlacz();
           pokaz_komunikat("Upłynął czas oczekiwania!");
           return false;
         }
@@ -312,7 +213,7 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
       auto pole = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
       if (kod == "UP00199") {
         if (testuj) {
-          rozlacz_terminal();
+          rozlacz();
           pokaz_komunikat("Połączenie poprawne.");
           return true;
         }
@@ -331,17 +232,18 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
         std::vector<std::pair<std::string, std::string>> kolejno;
         pep_czytaj_elementy(pole(2), elementy, &kolejno);
         dodaj_tlv(kolejno);
-        FCzasPep = 3;
+        FCzas = 3;
       } else if (kod == "UP10152") {
-        if (FCzasPep == 15) FCzasPep = 135;
+        if (FCzas == 15) FCzas = 135;
         const int c = static_cast<int>(dziesietna(pole(1)).value_or(-1));
-        if (przerwij != nullptr && przerwij->isVisible() && c > 1) przerwij->setVisible(false);
+        if (T.przerwij != nullptr && T.przerwij->isVisible() && c > 1) T.przerwij->setVisible(false);
         if (c == 9) {
           pokaz_status(tekst.empty() ? "Ostateczne zakończenie przetwarzania transakcji." : tekst);
           koniec = true;
         } else {
-          const std::string p =
-              (c == 0 && status != nullptr && !status->caption().empty()) ? std::string() : tekst_postepu(c);
+          const std::string p = (c == 0 && T.status != nullptr && !T.status->caption().empty())
+                                    ? std::string()
+                                    : tekst_postepu(c);
           if (!p.empty()) pokaz_status(tekst.empty() ? p : tekst + ", " + p);
         }
       } else if (kod == "UP10154") {
@@ -358,15 +260,15 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
         if (rodzaj_nr == 0) {
           pokaz_status("zrealizować płatność w walucie obcej?");
           auto odpowiedz = [this, rodzaj, df5b](const char* d) {
-            pep_wyslij(std::string("UP00171") + FS + FS + pep_element("DF5A", rodzaj) +
-                       pep_element("DF5B", df5b) + pep_element("DF5D", d));
+            wyslij(std::string("UP00171") + FS + FS + pep_element("DF5A", rodzaj) +
+                   pep_element("DF5B", df5b) + pep_element("DF5D", d));
             ukryj_przyciski(true);
-            FCzasPep = 135;
+            FCzas = 135;
           };
-          nieOnClick = [odpowiedz] { odpowiedz("01"); };
-          takOnClick = [odpowiedz] { odpowiedz("02"); };
-          if (nie != nullptr) nie->setVisible(true);
-          if (tak != nullptr) tak->setVisible(true);
+          T.nieOnClick = [odpowiedz] { odpowiedz("01"); };
+          T.takOnClick = [odpowiedz] { odpowiedz("02"); };
+          if (T.nie != nullptr) T.nie->setVisible(true);
+          if (T.tak != nullptr) T.tak->setVisible(true);
         } else if (rodzaj_nr == 1) {
           pokaz_status("oferta transakcji częściowej autoryzacji");
         } else {
@@ -374,10 +276,10 @@ bool Tterm_plat::realizuj_platnosc_pep(long double& a) {
         }
         if (elementy.contains("DF5C"))
           if (const auto s = dziesietna(*elementy.value("DF5C")))
-            FCzasPep = static_cast<int>(std::min(*s, 3600LL)) + 15;
+            FCzas = static_cast<int>(std::min(*s, 3600LL)) + 15;
       } else if (kod == "UP10171") {
         ukryj_przyciski(true);
-        FCzasPep = 135;
+        FCzas = 135;
       }
     }
   } catch (const std::exception& e) {

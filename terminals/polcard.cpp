@@ -1,13 +1,15 @@
 // Polcard: length-prefixed US-ASCII messages over TCP.
+#include "terminals/polcard.h"
+
 #include "terminals/blad.h"
 #include "terminals/ramki.h"
-#include "terminals/term_plat.h"
 #include "util/text_codec.h"
 
 #include <QLocale>
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 namespace vardum::terminals {
 namespace {
@@ -26,46 +28,79 @@ std::string cyfry(long long v, int szerokosc) {
   return b;
 }
 
-}  // namespace
-
-void Tterm_plat::polcard_wyslij(const std::string& tekst) {
-  IdTCPClient.Write(polcard_ramka(util::fromUtf8Lossy(tekst, util::CodePage::UsAscii)));
+// The amount the cashier typed for an amount question; nothing when it is
+// not a number.
+std::optional<double> kwota_kasjera(const std::string& tekst) {
+  const QString t = QString::fromStdString(tekst).trimmed();
+  bool ok = false;
+  double v = QLocale().toDouble(t, &ok);
+  if (!ok) v = QLocale::c().toDouble(QString(t).replace(',', '.'), &ok);
+  if (!ok) return std::nullopt;
+  return v;
 }
 
-std::string Tterm_plat::polcard_odbierz(int sekundy) {
+// Connect and read limits of the connection, the pause after connecting.
+constexpr int kLimitPolaczeniaMs = 2500;
+constexpr int kLimitOdczytuMs = 1000;
+constexpr int kPrzerwaPoPolaczeniuMs = 500;
+// The pause before asking again for transaction data the result lacked.
+constexpr int kPrzerwaPrzedPonowieniemMs = 500;
+
+}  // namespace
+
+TSterownikPolcard::TSterownikPolcard(Tterm_plat& t, TTransportTerminala& transport)
+    : TSterownikTerminala(t), FTransport(transport), FStrumien(transport) {}
+
+void TSterownikPolcard::polacz() {
+  if (FTransport.polaczony()) return;  // an open connection is reused
+  FStrumien.wyczysc();
+  TCel cel;
+  cel.host = T.Host;
+  cel.port = T.Port;
+  cel.limitPolaczeniaMs = kLimitPolaczeniaMs;
+  FTransport.polacz(cel);
+  FTransport.przerwa(kPrzerwaPoPolaczeniuMs);
+  if (!FTransport.polaczony()) throw TBladTerminala("Błąd połączenia.");
+}
+
+void TSterownikPolcard::rozlacz() { FTransport.rozlacz(); }
+
+void TSterownikPolcard::wyslij(const std::string& tekst) {
+  FTransport.wyslij(polcard_ramka(util::fromUtf8Lossy(tekst, util::CodePage::UsAscii)));
+}
+
+std::string TSterownikPolcard::odbierz(int sekundy) {
   const auto deadline = TZegar::now() + std::chrono::seconds(sekundy);
-  const bool jest = IdTCPClient.WaitFor(0, deadline);
+  const bool jest = FStrumien.czekajNa(0, deadline);
   sprawdz_blad_klikniecia();
   if (!jest) {
-    if (!IdTCPClient.Connected() && IdTCPClient.Buffered() == 0)
-      throw TBladTerminala("Terminal zamknął połączenie.");
+    if (!FStrumien.maDane()) throw TBladTerminala("Terminal zamknął połączenie.");
     return {};
   }
-  const QByteArray dl = IdTCPClient.Read(2);
+  const QByteArray dl = FStrumien.czytaj(2, kLimitOdczytuMs);
   const int n = (static_cast<unsigned char>(dl[0]) << 8) | static_cast<unsigned char>(dl[1]);
-  const QByteArray tekst = IdTCPClient.Read(n);
+  const QByteArray tekst = FStrumien.czytaj(n, kLimitOdczytuMs);
   return util::toUtf8(std::string_view(tekst.constData(), static_cast<std::size_t>(tekst.size())),
                       util::CodePage::UsAscii);
 }
 
-void Tterm_plat::polcard_odpowiedz(const std::string& kod_odpowiedzi) { polcard_wyslij(kod_odpowiedzi); }
+void TSterownikPolcard::tak() { wyslij("|2821000|01|001|0|"); }
 
-void Tterm_plat::polcard_przeslij() {
-  const int rodzaj = wprowadz != nullptr ? wprowadz->tag() : 0;
-  std::string wartosc = wprowadz != nullptr ? wprowadz->text() : std::string();
+void TSterownikPolcard::nie() { wyslij("|2821000|01|001|1|"); }
+
+void TSterownikPolcard::przeslij() {
+  const int rodzaj = T.wprowadz != nullptr ? T.wprowadz->tag() : 0;
+  std::string wartosc = T.wprowadz != nullptr ? T.wprowadz->text() : std::string();
   if (rodzaj == 2) {
-    QString t = QString::fromStdString(wartosc).trimmed();
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(QString(t).replace(',', '.'), &ok);
-    if (!ok) return;
-    wartosc = std::to_string(grosze(static_cast<long double>(v)));
+    const auto v = kwota_kasjera(wartosc);
+    if (!v) return;
+    wartosc = std::to_string(grosze(static_cast<long double>(*v)));
   }
-  polcard_wyslij("|2821000|" + cyfry(rodzaj, 2) + "|" + cyfry(static_cast<long long>(wartosc.size()), 3) +
-                 "|" + wartosc + "|");
+  wyslij("|2821000|" + cyfry(rodzaj, 2) + "|" + cyfry(static_cast<long long>(wartosc.size()), 3) + "|" +
+         wartosc + "|");
 }
 
-bool Tterm_plat::realizuj_platnosc_polcard(long double& a) {
+bool TSterownikPolcard::realizuj(long double& a) {
   if (!kwota_bez_parowania(a)) return false;
   TDokumentPotwierdzenia dok;
   dok.root.ustawAtrybut("Protokol", "POLCARD");
@@ -74,32 +109,32 @@ bool Tterm_plat::realizuj_platnosc_polcard(long double& a) {
   bool zatwierdzona = false;
 
   try {
-    polacz_terminal();
-    polcard_wyslij("|2841011|0|");
-    const std::string odp = polcard_odbierz(15);
+    polacz();
+    wyslij("|2841011|0|");
+    const std::string odp = odbierz(15);
     if (odp.rfind("|2840000|0|", 0) != 0) {
-      rozlacz_terminal();
+      rozlacz();
       pokaz_komunikat("Błąd transmisji!");
       return false;
     }
     if (a == kKwotaTest) {
       pokaz_komunikat("Połączenie poprawne.");
-      rozlacz_terminal();
+      rozlacz();
       return true;
     }
-    polcard_wyslij("|2811011|00|" + cyfry(grosze(a), 12) + "|");
+    wyslij("|2811011|00|" + cyfry(grosze(a), 12) + "|");
     int w = 15;
     for (bool koniec = false; !koniec;) {
-      std::string m = polcard_odbierz(w);
+      std::string m = odbierz(w);
       if (m.empty()) {
         if (znany) break;
-        rozlacz_terminal();
+        rozlacz();
         pokaz_komunikat("Upłynął czas oczekiwania!");
         return false;
       }
       if (polcard_kod(m, "|2830010|")) {
         if (znany) break;
-        rozlacz_terminal();
+        rozlacz();
         pokaz_komunikat("Błąd POS!");
         return false;
       } else if (polcard_kod(m, "|2830110|")) {
@@ -116,14 +151,14 @@ bool Tterm_plat::realizuj_platnosc_polcard(long double& a) {
             const std::string rodzaj = polcard_pole(m, 1);
             const int r = liczba(rodzaj, -1);
             if (rodzaj.size() == 1 && r >= 0) {
-              if (wprowadz != nullptr) wprowadz->setTag(r);
-              if (r == 1 && tak != nullptr && nie != nullptr) {
-                tak->setVisible(true);
-                nie->setVisible(true);
-              } else if (r >= 2 && r <= 4 && przeslij != nullptr && wprowadz != nullptr) {
-                wprowadz->setMaxLength(r == 3 ? 3 : r == 4 ? 6 : 0);
-                wprowadz->setVisible(true);
-                przeslij->setVisible(true);
+              if (T.wprowadz != nullptr) T.wprowadz->setTag(r);
+              if (r == 1 && T.tak != nullptr && T.nie != nullptr) {
+                T.tak->setVisible(true);
+                T.nie->setVisible(true);
+              } else if (r >= 2 && r <= 4 && T.przeslij != nullptr && T.wprowadz != nullptr) {
+                T.wprowadz->setMaxLength(r == 3 ? 3 : r == 4 ? 6 : 0);
+                T.wprowadz->setVisible(true);
+                T.przeslij->setVisible(true);
               }
               const int s = liczba(polcard_pole(m, 3), w);
               if (s >= w) w = s;
@@ -142,8 +177,8 @@ bool Tterm_plat::realizuj_platnosc_polcard(long double& a) {
           dane_tr += polcard_pole(m, dl);
           if (czesc == "000") koniec = true;
         } else {
-          czekaj_ms(500);
-          polcard_wyslij("|2811211|");
+          FTransport.przerwa(kPrzerwaPrzedPonowieniemMs);
+          wyslij("|2811211|");
         }
       } else if (znany && polcard_kod(m, "|2810200|")) {
         const std::string czesc = polcard_pole(m, 3);
@@ -156,13 +191,13 @@ bool Tterm_plat::realizuj_platnosc_polcard(long double& a) {
     }
   } catch (const std::exception& e) {
     if (!znany) {
-      rozlacz_terminal();
+      rozlacz();
       pokaz_komunikat(e.what());
       return false;
     }
   }
 
-  rozlacz_terminal();
+  rozlacz();
   try {
     if (!dane_tr.empty())
       for (const auto& [tag, wartosc] : polcard_tlv(dane_tr)) {

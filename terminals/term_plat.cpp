@@ -1,7 +1,11 @@
 #include "terminals/term_plat.h"
 
 #include "terminals/blad.h"
+#include "terminals/paytel.h"
+#include "terminals/pep.h"
+#include "terminals/polcard.h"
 #include "terminals/ramki.h"
+#include "terminals/sterownik.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,7 +16,6 @@ namespace vardum::terminals {
 
 Tterm_plat::Tterm_plat(TUstawienia& ustawienia, TZapisPotwierdzenia* zapis)
     : FUstawienia(ustawienia), FZapis(zapis) {
-  IdTCPClient.ConnectTimeout = 0;
   ustaw(FUstawienia.czytajTekst("Program", "TerminalKartPlatniczychProtokol", ""),
         FUstawienia.czytajTekst("Program", "TerminalKartPlatniczychIP", "0.0.0.0"),
         FUstawienia.czytajLiczbe("Program", "TerminalKartPlatniczychPORT", 0),
@@ -33,8 +36,6 @@ void Tterm_plat::ustaw(const std::string& prot, const std::string& ip, int port,
     protokol = TProtokol::PEP;
   Host = ip.empty() ? "0.0.0.0" : ip;
   Port = port;
-  IdTCPClient.Host = Host;
-  IdTCPClient.Port = port;
   dane = dane_;
 }
 
@@ -48,6 +49,7 @@ bool Tterm_plat::realizuj_platnosc(long double& kwota) {
     ~Wyjscie() {
       t->ukryj_przyciski(false);
       t->FBladKlikniecia.reset();
+      t->FSterownik.reset();
       t->FWTrakcie = false;
     }
   } wyjscie{this};
@@ -58,19 +60,29 @@ bool Tterm_plat::realizuj_platnosc(long double& kwota) {
     pokaz_komunikat("Nieprawidłowa kwota płatności.");
     return false;
   }
+  FSterownik = utworz_sterownik();
+  if (FSterownik) return FSterownik->realizuj(kwota);
+  pokaz_komunikat("Nieprawidłowa konfiguracja terminala kart płatniczych!");
+  return false;
+}
+
+TTransportTerminala& Tterm_plat::transport(TTransportTerminala& wlasny) {
+  return FTransportZastepczy != nullptr ? *FTransportZastepczy : wlasny;
+}
+
+std::unique_ptr<TSterownikTerminala> Tterm_plat::utworz_sterownik() {
   switch (protokol) {
     case TProtokol::POLCARD:
-      return realizuj_platnosc_polcard(kwota);
+      return std::make_unique<TSterownikPolcard>(*this, transport(IdTCPClient));
     case TProtokol::PAYTEL:
     case TProtokol::PEKAO:
-      return realizuj_platnosc_paytel(kwota);
+      return std::make_unique<TSterownikPaytel>(*this, transport(IdTCPClient), protokol == TProtokol::PEKAO);
     case TProtokol::PEP:
-      return realizuj_platnosc_pep(kwota);
+      return std::make_unique<TSterownikPep>(*this, transport(IdUDPClient));
     case TProtokol::NIEZNANY:
       break;
   }
-  pokaz_komunikat("Nieprawidłowa konfiguracja terminala kart płatniczych!");
-  return false;
+  return nullptr;
 }
 
 bool Tterm_plat::test() {
@@ -106,8 +118,8 @@ void Tterm_plat::takClick() {
   if (takOnClick) {
     auto f = takOnClick;
     klik(f);
-  } else if (protokol == TProtokol::POLCARD && FWTrakcie) {
-    klik([this] { polcard_odpowiedz("|2821000|01|001|0|"); });
+  } else if (FWTrakcie && FSterownik) {
+    klik([this] { FSterownik->tak(); });
   }
 }
 
@@ -115,8 +127,8 @@ void Tterm_plat::nieClick() {
   if (nieOnClick) {
     auto f = nieOnClick;
     klik(f);
-  } else if (protokol == TProtokol::POLCARD && FWTrakcie) {
-    klik([this] { polcard_odpowiedz("|2821000|01|001|1|"); });
+  } else if (FWTrakcie && FSterownik) {
+    klik([this] { FSterownik->nie(); });
   }
 }
 
@@ -124,8 +136,8 @@ void Tterm_plat::przeslijClick() {
   if (przeslijOnClick) {
     auto f = przeslijOnClick;
     klik(f);
-  } else if (protokol == TProtokol::POLCARD && FWTrakcie) {
-    klik([this] { polcard_przeslij(); });
+  } else if (FWTrakcie && FSterownik) {
+    klik([this] { FSterownik->przeslij(); });
   }
 }
 
@@ -133,51 +145,18 @@ void Tterm_plat::przerwijClick() {
   if (przerwijOnClick) {
     auto f = przerwijOnClick;
     klik(f);
-  } else if (protokol == TProtokol::PEP && FWTrakcie && IdUDPClient.Active()) {
-    klik([this] { pep_wyslij(std::string("UP00190") + FS + FS); });
+  } else if (FWTrakcie && FSterownik) {
+    klik([this] { FSterownik->przerwij(); });
   }
 }
 
 void Tterm_plat::polacz_terminal() {
-  switch (protokol) {
-    case TProtokol::POLCARD:
-    case TProtokol::PAYTEL:
-    case TProtokol::PEKAO:
-      if (!IdTCPClient.Connected()) {
-        IdTCPClient.ClearInput();
-        IdTCPClient.ConnectTimeout = 2500;
-        IdTCPClient.ReadTimeout = 1000;
-        IdTCPClient.Connect();
-        czekaj_ms(500);
-        if (!IdTCPClient.Connected()) throw TBladTerminala("Błąd połączenia.");
-      }
-      return;
-    case TProtokol::PEP:
-      pep_polacz();
-      return;
-    case TProtokol::NIEZNANY:
-      break;
-  }
-  throw TBladTerminala("Błąd połączenia.");
+  if (!FSterownik) throw TBladTerminala("Błąd połączenia.");
+  FSterownik->polacz();
 }
 
 void Tterm_plat::rozlacz_terminal() {
-  switch (protokol) {
-    case TProtokol::POLCARD:
-    case TProtokol::PAYTEL:
-    case TProtokol::PEKAO:
-      IdTCPClient.Disconnect();
-      return;
-    case TProtokol::PEP:
-      try {
-        pep_rozlacz();
-      } catch (const std::exception&) {
-        IdUDPClient.Close();  // the release is a courtesy; the payment's outcome stands
-      }
-      return;
-    case TProtokol::NIEZNANY:
-      return;
-  }
+  if (FSterownik) FSterownik->rozlacz();
 }
 
 void Tterm_plat::pokaz_status(const std::string& tekst) {

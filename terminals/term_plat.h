@@ -12,13 +12,11 @@
 // while pumping the event queue; the host keeps its own payment and close
 // controls disabled until it returns (wTrakcie() tells whether it runs).
 
-#include <QByteArray>
-
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "terminals/lent_controls.h"
 #include "terminals/potwierdzenie.h"
@@ -32,6 +30,8 @@ enum class TProtokol { NIEZNANY, POLCARD, PAYTEL, PEP, PEKAO };
 // Amounts with a special meaning for realizuj_platnosc.
 constexpr long double kKwotaTest = -1000000.0L;
 constexpr long double kKwotaParowanie = -1000001.0L;
+
+class TSterownikTerminala;
 
 // Port of PEP discovery and release packets.
 constexpr uint16_t kPortWyszukiwaniaPep = 5000;
@@ -66,8 +66,9 @@ class Tterm_plat {
   void przeslijClick();
   void przerwijClick();
 
-  TPolaczenieTcp IdTCPClient;
-  TGniazdoUdp IdUDPClient;
+  // The connections: TCP for Polcard, Paytel and Pekao, UDP for PEP.
+  TTransportTcp IdTCPClient;
+  TTransportUdp IdUDPClient;
   TProtokol protokol = TProtokol::NIEZNANY;
   std::string dane;
   std::string Host = "0.0.0.0";
@@ -93,7 +94,18 @@ class Tterm_plat {
   // Where PEP sends its discovery and release packets.
   uint16_t PortWyszukiwania = kPortWyszukiwaniaPep;
 
+  // A transport used instead of the protocol's own connection (tests with a
+  // scripted terminal); not owned, null for the real ones.
+  void ustawTransport(TTransportTerminala* transport) { FTransportZastepczy = transport; }
+
  private:
+  friend class TSterownikTerminala;
+
+  // The protocol's connection and a new driver of the configured protocol
+  // (null while unconfigured).
+  TTransportTerminala& transport(TTransportTerminala& wlasny);
+  std::unique_ptr<TSterownikTerminala> utworz_sterownik();
+
   // Shared by the protocol routines.
   void polacz_terminal();
   void rozlacz_terminal();
@@ -117,39 +129,14 @@ class Tterm_plat {
   void klik(const std::function<void()>& akcja);
   void sprawdz_blad_klikniecia();
 
-  // Polcard
-  bool realizuj_platnosc_polcard(long double& a);
-  void polcard_wyslij(const std::string& tekst);
-  std::string polcard_odbierz(int sekundy);
-  void polcard_odpowiedz(const std::string& kod_odpowiedzi);
-  void polcard_przeslij();
-
-  // Paytel and Pekao
-  bool realizuj_platnosc_paytel(long double& a);
-  void paytel_wyslij_ramke(const QByteArray& bajty);
-  std::optional<QByteArray> paytel_odbierz_bajty(int sekundy);
-  std::string paytel_odbierz(int sekundy, bool* nie_odszyfrowana);
-  void paytel_wyslij(const std::string& numer, const std::string& kod, const std::vector<std::string>& pola,
-                     bool szyfrowana);
-
-  // PEP
-  bool realizuj_platnosc_pep(long double& a);
-  void pep_polacz();
-  void pep_rozlacz();
-  void pep_wyslij(const std::string& tekst);
-  std::string pep_odbierz(int sekundy);
-
   TUstawienia& FUstawienia;
   TZapisPotwierdzenia* FZapis;
   bool FWTrakcie = false;
   bool FWKliknieciu = false;
   std::optional<std::string> FBladKlikniecia;
-  // Paytel/Pekao: the pairing key and the number of the last message received.
-  QByteArray FKlucz;
-  std::string FOstatniNumer;
-  // PEP: the address the dialogue goes to, the wait time of the loop.
-  std::string FHostPep;
-  int FCzasPep = 15;
+  TTransportTerminala* FTransportZastepczy = nullptr;
+  // The driver of the call in progress.
+  std::unique_ptr<TSterownikTerminala> FSterownik;
 };
 
 }  // namespace vardum::terminals

@@ -1,93 +1,122 @@
 #pragma once
 
-// Sockets of the terminal conversations. Every wait polls its socket in
-// 50 ms steps and pumps the Qt event queue between the steps, so the host
-// window stays responsive and the cashier's clicks reach the driver. A wait
-// ends early when the application is closing down.
+// The byte pipe between a terminal driver and its terminal. Drivers see only
+// this interface: open the connection, write bytes, take what arrived before
+// a deadline, and the blocking wait for anything else (pauses, discovery).
+// TTransportTcp and TTransportUdp are the real pipes; tests use a scripted
+// in-memory one.
+//
+// Every wait is the shared device wait (platform/device_wait.h) in 50 ms
+// steps with user input let through: the window stays alive and the
+// cashier's Yes, No, Send and Abort reach the driver while a payment runs.
+// A wait ends early when the application is closing down.
 
 #include <QByteArray>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace vardum::terminals {
 
 using TZegar = std::chrono::steady_clock;
 
-// One step of the shared wait: pumps the event queue (when there is one).
-// Returns false when the application is closing down.
-bool pompuj_zdarzenia();
+// Where a connection goes. TCP connects to host:port within the connect
+// limit; UDP binds to the local address and port (empty, 0: chosen by the
+// system) and sends its datagrams to host:port.
+struct TCel {
+  std::string host = "0.0.0.0";
+  int port = 0;
+  int limitPolaczeniaMs = 0;  // TCP; 0: the system's own limit
+  std::string lokalnyIp;      // UDP
+  uint16_t lokalnyPort = 0;   // UDP
+  bool rozgloszenie = false;  // UDP: broadcasts allowed
+};
 
-// Waits up to `ms` milliseconds, pumping events.
-void czekaj_ms(int ms);
-
-// TCP client with its own input buffer.
-class TPolaczenieTcp {
+class TTransportTerminala {
  public:
-  TPolaczenieTcp() = default;
-  ~TPolaczenieTcp();
-  TPolaczenieTcp(const TPolaczenieTcp&) = delete;
-  TPolaczenieTcp& operator=(const TPolaczenieTcp&) = delete;
+  virtual ~TTransportTerminala() = default;
 
-  std::string Host = "0.0.0.0";
-  int Port = 0;
-  int ConnectTimeout = 0;  // ms; 0 means the system's own limit
-  int ReadTimeout = 1000;  // ms, for reads inside a message
+  // Opens the connection; throws TBladTerminala with the error's text.
+  virtual void polacz(const TCel& cel) = 0;
+  virtual void rozlacz() = 0;
+  virtual bool polaczony() const = 0;
+  // UDP: later datagrams go to host:port.
+  virtual void celuj(const std::string& host, int port) = 0;
+  // Writes all bytes (TCP) or one datagram (UDP); throws TBladTerminala.
+  virtual void wyslij(const QByteArray& bajty) = 0;
+  // What arrived before the deadline: TCP the bytes received so far, UDP one
+  // datagram. Nothing on time-out, on a closed connection, or when the
+  // application closes down.
+  virtual std::optional<QByteArray> odbierz(TZegar::time_point deadline) = 0;
+  // Drops input already waiting.
+  virtual void odrzuc() = 0;
+  // The shared wait: at most `ms` for `gotowe`; returns gotowe() at the end.
+  virtual bool czekaj(int ms, const std::function<bool()>& gotowe) = 0;
+  // A pause the protocol prescribes, as a call of the wait.
+  void przerwa(int ms) {
+    czekaj(ms, [] { return false; });
+  }
+};
 
-  // Throws TBladTerminala with the socket error's text.
-  void Connect();
-  bool Connected() const { return fd_ >= 0 && !closed_; }
-  void Disconnect();
-  void ClearInput() { buf_.clear(); }
+// TCP client.
+class TTransportTcp : public TTransportTerminala {
+ public:
+  TTransportTcp() = default;
+  ~TTransportTcp() override;
+  TTransportTcp(const TTransportTcp&) = delete;
+  TTransportTcp& operator=(const TTransportTcp&) = delete;
 
-  // Writes all bytes; throws TBladTerminala on failure.
-  void Write(const QByteArray& bytes);
-
-  // Waits until the buffer holds more than `prog` bytes (true), or until the
-  // deadline, the end of the connection or the application's closing (false).
-  bool WaitFor(int prog, TZegar::time_point deadline);
-  int Buffered() const { return static_cast<int>(buf_.size()); }
-  const QByteArray& Buffer() const { return buf_; }
-  // Reads exactly n bytes within ReadTimeout; throws TBladTerminala.
-  QByteArray Read(int n);
-  // Removes the first n buffered bytes.
-  void Drop(int n) { buf_.remove(0, n); }
+  void polacz(const TCel& cel) override;
+  void rozlacz() override;
+  bool polaczony() const override { return fd_ >= 0 && !zamkniete_; }
+  void celuj(const std::string&, int) override {}
+  void wyslij(const QByteArray& bajty) override;
+  std::optional<QByteArray> odbierz(TZegar::time_point deadline) override;
+  void odrzuc() override;
+  bool czekaj(int ms, const std::function<bool()>& gotowe) override;
 
  private:
-  // Moves whatever the socket holds into the buffer; false when the
-  // connection has ended.
+  bool czekajNaGniazdo(int ms, short zdarzenia, const std::function<bool()>& gotowe);
+  // Moves whatever the socket holds into bufor_; false when the connection
+  // has ended.
   bool pobierz();
 
   int fd_ = -1;
-  bool closed_ = false;
-  QByteArray buf_;
+  bool zamkniete_ = false;
+  QByteArray bufor_;
 };
 
 // UDP socket bound to one local address.
-class TGniazdoUdp {
+class TTransportUdp : public TTransportTerminala {
  public:
-  TGniazdoUdp() = default;
-  ~TGniazdoUdp();
-  TGniazdoUdp(const TGniazdoUdp&) = delete;
-  TGniazdoUdp& operator=(const TGniazdoUdp&) = delete;
+  TTransportUdp() = default;
+  ~TTransportUdp() override;
+  TTransportUdp(const TTransportUdp&) = delete;
+  TTransportUdp& operator=(const TTransportUdp&) = delete;
 
-  // Binds to ip (empty: any address) and port (0: chosen by the system).
-  // Throws TBladTerminala.
-  void Bind(const std::string& ip, uint16_t port, bool broadcast);
-  bool Active() const { return fd_ >= 0; }
-  void Close();
-  uint16_t LocalPort() const;
+  void polacz(const TCel& cel) override;
+  void rozlacz() override;
+  bool polaczony() const override { return fd_ >= 0; }
+  void celuj(const std::string& host, int port) override;
+  void wyslij(const QByteArray& bajty) override;
+  std::optional<QByteArray> odbierz(TZegar::time_point deadline) override;
+  void odrzuc() override;
+  bool czekaj(int ms, const std::function<bool()>& gotowe) override;
 
-  void SendTo(const std::string& host, uint16_t port, const QByteArray& data);
-  // One datagram before the deadline; with `pump` the wait pumps events in
-  // 50 ms steps. Returns false on time-out or closing down.
-  bool ReceiveFrom(QByteArray& data, std::string* peer, TZegar::time_point deadline, bool pump);
-  // Drops every datagram already waiting.
-  void Discard();
+  uint16_t lokalnyPort() const;
+  // For worker threads (PEP discovery), which have no window to keep alive:
+  // a plain blocking read of one datagram and its sender's address.
+  std::optional<QByteArray> odbierzBlokujaco(TZegar::time_point deadline, std::string* nadawca);
 
  private:
+  std::optional<QByteArray> czytaj(std::string* nadawca);
+
   int fd_ = -1;
+  std::string host_;
+  int port_ = 0;
 };
 
 }  // namespace vardum::terminals
