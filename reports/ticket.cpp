@@ -24,7 +24,9 @@ Czcionka czcionka(double punkty, bool pogrubiona = false, bool kursywa = false, 
 }
 
 // Quantities: up to four decimals, no trailing zeros ("0.####").
-QString ilosc(long double v) { return QString::number(static_cast<double>(v), 'f', 4).remove(QRegularExpression("\\.?0+$")); }
+QString ilosc(long double v) {
+  return QString::number(static_cast<double>(v), 'f', 4).remove(QRegularExpression("\\.?0+$"));
+}
 
 Pasmo jednaLinia(RodzajPasma r, double x, const QString& t, const Czcionka& c,
                  Wyrownanie w = Wyrownanie::DoLewej) {

@@ -30,10 +30,10 @@ struct ParametryBonu {
   int nr_nowe = 0;              // number of the order being sent, 0 when none
   int wybranyStolik = 0;
   bool pomijaj_skladowe = false;
-  bool kopiaDodatkowa = false;  // every item of the table, whatever its printer
-  std::string bar;              // the station's sales point (`BAR`)
-  QString stolik;               // the table's caption
-  QString opis;                 // remark typed in the print dialog
+  bool kopiaDodatkowa = false;                              // every item of the table, whatever its printer
+  std::string bar;                                          // the station's sales point (`BAR`)
+  QString stolik;                                           // the table's caption
+  QString opis;                                             // remark typed in the print dialog
   QString tytul = QStringLiteral("Zamówienie na kuchnię");  // the job's title
   int kopie = 1;
   double marginesMm = 0;  // "Margines": left page margin

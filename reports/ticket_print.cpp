@@ -16,7 +16,8 @@ std::vector<platform::DokumentWydruku> dokumentyBonu(const ModelWydruku& m, int 
   for (int k = 0; k < std::max(1, kopie); ++k) {
     for (int i = 0; i < n; ++i) {
       d.push_back({DokumentWydruku::Rodzaj::Pdf, "strona " + std::to_string(i + 1), doPdf(m, i, i + 1)});
-      if (dzwonki > 0) d.push_back({DokumentWydruku::Rodzaj::Surowy, "dzwonek", kImpulsDzwonka.repeated(dzwonki)});
+      if (dzwonki > 0)
+        d.push_back({DokumentWydruku::Rodzaj::Surowy, "dzwonek", kImpulsDzwonka.repeated(dzwonki)});
     }
   }
   return d;

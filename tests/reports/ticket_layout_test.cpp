@@ -39,7 +39,8 @@ TEST(TicketLayout, TitleCases) {
     p.kolejnosc = c.kurs;
     p.nr_nowe = c.nrNowe;
     std::vector<WierszBonu> w;
-    for (std::size_t i = 0; i < c.numery.size(); ++i) w.push_back(wiersz(static_cast<int>(i) + 1, c.numery[i], "x"));
+    for (std::size_t i = 0; i < c.numery.size(); ++i)
+      w.push_back(wiersz(static_cast<int>(i) + 1, c.numery[i], "x"));
     EXPECT_EQ(tytulBonu(p, w), c.tytul);
     const ModelWydruku m = ukladBonu(p, w, kTeraz);
     ASSERT_EQ(m.strony.size(), 1u);
