@@ -1,0 +1,73 @@
+#include "reports/ui/podglad.h"
+
+#include "reports/render.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vardum::reports {
+
+TPodglad::TPodglad(ModelWydruku model, QWidget* rodzic) : QDialog(rodzic), FModel(std::move(model)) {
+  setWindowTitle(FModel.tytul.isEmpty() ? QStringLiteral("Podgląd wydruku") : FModel.tytul);
+  auto* uklad = new QVBoxLayout(this);
+  auto* przyciski = new QHBoxLayout;
+  auto* poprzednia = new QPushButton(QStringLiteral("<"), this);
+  auto* nastepna = new QPushButton(QStringLiteral(">"), this);
+  FNumer = new QLabel(this);
+  FDrukuj = new QPushButton(QStringLiteral("Drukuj"), this);
+  auto* pdf = new QPushButton(QStringLiteral("Zapisz PDF"), this);
+  auto* zamknij = new QPushButton(QStringLiteral("Zamknij"), this);
+  for (QWidget* w :
+       {static_cast<QWidget*>(poprzednia), static_cast<QWidget*>(FNumer), static_cast<QWidget*>(nastepna),
+        static_cast<QWidget*>(FDrukuj), static_cast<QWidget*>(pdf), static_cast<QWidget*>(zamknij)})
+    przyciski->addWidget(w);
+  uklad->addLayout(przyciski);
+  auto* przewijanie = new QScrollArea(this);
+  FObraz = new QLabel;
+  przewijanie->setWidget(FObraz);
+  przewijanie->setWidgetResizable(false);
+  uklad->addWidget(przewijanie, 1);
+
+  connect(poprzednia, &QPushButton::clicked, this, [this] { pokazStrone(FStrona - 1); });
+  connect(nastepna, &QPushButton::clicked, this, [this] { pokazStrone(FStrona + 1); });
+  connect(FDrukuj, &QPushButton::clicked, this, [this] {
+    if (drukuj) drukuj();
+  });
+  connect(pdf, &QPushButton::clicked, this, [this] {
+    const QString plik =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz PDF"), {}, QStringLiteral("PDF (*.pdf)"));
+    if (!plik.isEmpty()) zapiszPdf(plik);
+  });
+  connect(zamknij, &QPushButton::clicked, this, &QDialog::accept);
+  resize(900, 1000);
+  pokazStrone(0);
+}
+
+void TPodglad::pokazStrone(int i) {
+  FDrukuj->setVisible(static_cast<bool>(drukuj));
+  const int n = static_cast<int>(FModel.strony.size());
+  FStrona = std::clamp(i, 0, std::max(0, n - 1));
+  FNumer->setText(QStringLiteral("%1 / %2").arg(n ? FStrona + 1 : 0).arg(n));
+  if (n == 0) {
+    FObraz->clear();
+    return;
+  }
+  FObraz->setPixmap(QPixmap::fromImage(doObrazu(FModel.strony[FStrona], 100)));
+  FObraz->adjustSize();
+}
+
+bool TPodglad::zapiszPdf(const QString& plik) {
+  QFile f(plik);
+  if (!f.open(QIODevice::WriteOnly) || f.write(doPdf(FModel)) < 0) return false;
+  f.close();
+  if (zapisanoPdf) zapisanoPdf(plik);
+  return true;
+}
+
+}  // namespace vardum::reports

@@ -1,0 +1,88 @@
+#include "platform/print_spool.h"
+#include "platform/printers.h"
+#include "tests/reports/integration/private_cups.h"
+#include "tools/sim-kitchen/symulator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vardum {
+namespace {
+
+using platform::DokumentWydruku;
+
+class PrivateCups : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cups = new testing::PrywatnyCups;
+    kuchnia = new simkitchen::SymulatorKuchni;
+    bar = new simkitchen::SymulatorKuchni;
+    ASSERT_TRUE(cups->ok) << cups->blad.toStdString();
+    ASSERT_TRUE(kuchnia->slucha() && bar->slucha());
+    ASSERT_TRUE(cups->kolejka("KUCHNIA", kuchnia->port(), "Kuchnia główna"));
+    ASSERT_TRUE(cups->kolejka("BAR", bar->port(), "BAR", true));
+  }
+  static void TearDownTestSuite() {
+    delete kuchnia;
+    delete bar;
+    delete cups;
+  }
+  static testing::PrywatnyCups* cups;
+  static simkitchen::SymulatorKuchni* kuchnia;
+  static simkitchen::SymulatorKuchni* bar;
+};
+testing::PrywatnyCups* PrivateCups::cups = nullptr;
+simkitchen::SymulatorKuchni* PrivateCups::kuchnia = nullptr;
+simkitchen::SymulatorKuchni* PrivateCups::bar = nullptr;
+
+TEST_F(PrivateCups, ListsQueuesWithDescriptionsAndTheDefault) {
+  const auto d = platform::drukarkiSystemu();
+  ASSERT_EQ(d.size(), 2u);
+  for (const auto& x : d) {
+    if (x.kolejka == "KUCHNIA") {
+      EXPECT_EQ(x.opis, "Kuchnia główna");
+      EXPECT_FALSE(x.domyslna);
+    } else {
+      EXPECT_EQ(x.kolejka, "BAR");
+      EXPECT_TRUE(x.domyslna);
+    }
+  }
+}
+
+TEST_F(PrivateCups, OneJobOfSeveralDocumentsReachesThePrinterInOrder) {
+  platform::DrukowanieCups druk;
+  QSignalSpy odebrane(kuchnia, &simkitchen::SymulatorKuchni::odebrano);
+  const QByteArray strona1 = "%PDF-1.4\nstrona 1\n%%EOF\n", strona2 = "%PDF-1.4\nstrona 2\n%%EOF\n";
+  const QByteArray dzwonki = simkitchen::kDzwonek.repeated(2);
+  const auto w = druk.wyslij("Kuchnia główna", "Bon",
+                             {{DokumentWydruku::Rodzaj::Pdf, "1", strona1},
+                              {DokumentWydruku::Rodzaj::Surowy, "d1", dzwonki},
+                              {DokumentWydruku::Rodzaj::Pdf, "2", strona2},
+                              {DokumentWydruku::Rodzaj::Surowy, "d2", dzwonki}});
+  ASSERT_TRUE(w.przyjete) << w.blad;
+  EXPECT_EQ(w.kolejka, "KUCHNIA");
+  ASSERT_TRUE(odebrane.wait(30000));
+  EXPECT_EQ(kuchnia->zlecenia().back().dane, strona1 + dzwonki + strona2 + dzwonki);
+  QTRY_VERIFY_WITH_TIMEOUT(platform::stanZlecenia(w.idZlecenia) == platform::StanZlecenia::Wykonane, 30000);
+}
+
+TEST_F(PrivateCups, UnknownPrinterFailsAndEmptyNameMeansTheDefault) {
+  platform::DrukowanieCups druk;
+  const std::vector<DokumentWydruku> dok = {{DokumentWydruku::Rodzaj::Surowy, "d", simkitchen::kDzwonek}};
+  const auto zla = druk.wyslij("Kuchnia zapasowa", "Bon", dok);
+  EXPECT_FALSE(zla.przyjete);
+  EXPECT_EQ(zla.blad, std::string(platform::kBrakDrukarki) + "Kuchnia zapasowa");
+  EXPECT_EQ(zla.idZlecenia, 0);
+
+  QSignalSpy odebrane(bar, &simkitchen::SymulatorKuchni::odebrano);
+  const auto dom = druk.wyslij("", "Bon", dok);
+  ASSERT_TRUE(dom.przyjete) << dom.blad;
+  EXPECT_EQ(dom.kolejka, "BAR");
+  ASSERT_TRUE(odebrane.wait(30000));
+  EXPECT_TRUE(bar->zlecenia().back().opis.contains("DZWONEK ×1"));
+}
+
+}  // namespace
+}  // namespace vardum

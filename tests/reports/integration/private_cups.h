@@ -1,0 +1,49 @@
+#pragma once
+
+// A private print scheduler for one test suite (scripts/cups-private.sh):
+// its own folder, a local socket named in CUPS_SERVER, raw socket queues.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vardum::testing {
+
+class PrywatnyCups {
+ public:
+  PrywatnyCups() {
+    FDir.setAutoRemove(true);
+    ok = uruchom({"start", FDir.path()});
+    if (ok) qputenv("CUPS_SERVER", QDir(FDir.path()).filePath("cups.sock").toLocal8Bit());
+  }
+  ~PrywatnyCups() {
+    uruchom({"stop", FDir.path()});
+    qunsetenv("CUPS_SERVER");
+  }
+  // A raw queue sending to 127.0.0.1:port (start the listener first).
+  bool kolejka(const QString& nazwa, quint16 port, const QString& opis = {}, bool domyslna = false) {
+    QStringList a{"queue", FDir.path(), nazwa, QString("socket://127.0.0.1:%1").arg(port),
+                  opis.isEmpty() ? nazwa : opis};
+    if (domyslna) a << "default";
+    return uruchom(a);
+  }
+  bool ok = false;
+  QString blad;
+
+ private:
+  bool uruchom(const QStringList& argumenty) {
+    QProcess p;
+    p.start("bash", QStringList{QString(VARDUM_SOURCE_DIR) + "/scripts/cups-private.sh"} + argumenty);
+    const bool koniec = p.waitForFinished(60000);
+    if (!koniec || p.exitCode() != 0) {
+      blad = QString::fromLocal8Bit(p.readAllStandardError());
+      return false;
+    }
+    return true;
+  }
+  QTemporaryDir FDir{"/tmp/vardum-cups-XXXXXX"};
+};
+
+}  // namespace vardum::testing

@@ -1,0 +1,155 @@
+#include "reports/ticket_print.h"
+#include "tests/reports/integration/private_cups.h"
+#include "tests/support/test_database.h"
+#include "tools/sim-kitchen/symulator.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace vardum::reports {
+namespace {
+
+class TicketPrinting : public testing::DatabaseTest {
+ protected:
+  static void SetUpTestSuite() {
+    cups = new testing::PrywatnyCups;
+    kuchnia = new simkitchen::SymulatorKuchni;
+    bar = new simkitchen::SymulatorKuchni;
+    ASSERT_TRUE(cups->ok) << cups->blad.toStdString();
+    ASSERT_TRUE(kuchnia->slucha() && bar->slucha());
+    // Listeners first, then the queues (the socket backend waits long for a
+    // listener that is not up yet).
+    ASSERT_TRUE(cups->kolejka("KUCHNIA", kuchnia->port(), "Kuchnia główna"));
+    ASSERT_TRUE(cups->kolejka("BAR", bar->port()));
+  }
+  static void TearDownTestSuite() {
+    delete kuchnia;
+    delete bar;
+    delete cups;
+  }
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    exec("insert into MAGAZYN (ID, MAGAZYN, NAZWA, JM, BONOWNIK) values (10, 1, 'Kawa', 'szt', 'BAR')");
+    exec("insert into MAGAZYN (ID, MAGAZYN, NAZWA, JM) values (11, 1, 'Ziemniaki', 'kg')");
+    exec("insert into MAGAZYN (ID, MAGAZYN, NAZWA, JM, BONOWNIK) values (12, 1, 'Pizza', 'szt', 'Pizzeria')");
+    exec("insert into USLUGI (ID, MAGAZYN, NAZWA, BONOWNIK) values (20, 2, 'Obiad', 'Kuchnia główna')");
+    wiersz(1, "Kawa", 10, "M", "Anna");
+    wiersz(2, "Obiad", 20, "U", "Piotr");
+    wiersz(3, "Zupa dnia", 20, "U", "Anna", "3");
+    wiersz(4, "Pizza", 12, "M", "Anna");
+    exec(
+        "insert into JXT_KOSZYK_POW (ID, ID_JXT_KOSZYK, ID_MAG, VAT_SPRZ_OPIS, ILOSC) values (1, 2, 11, 'A', "
+        "0.25)");
+    ctx.firma = 1;
+    ctx.idOperatora = 1;
+  }
+  void wiersz(int id, const char* nazwa, int idMag, const char* typ, const char* kelner,
+              const char* nr = "null") {
+    exec(
+        "insert into JXT_KOSZYK (ID, ID_SPRZEDAZY, STOLIK, ILOSC, NAZWA, ID_MAG, TYP, OPERATOR, WYDRUK, "
+        "WYDRUK_NR) "
+        "values (" +
+        std::to_string(id) + ", 'BAR1', 5, 1, '" + nazwa + "', " + std::to_string(idMag) + ", '" + typ +
+        "', '" + kelner + "', 'T', " + nr + ")");
+  }
+  db::Value jeden(const std::string& sql) {
+    db::Value v;
+    station().oneValue(sql, "", {}, v);
+    return v;
+  }
+  std::string znaczniki() {  // WYDRUK/WYDRUK_NR of rows 1..4
+    std::string t;
+    for (int id = 1; id <= 4; ++id) {
+      const db::Value v = jeden("select WYDRUK || '/' || coalesce(WYDRUK_NR, 0) from JXT_KOSZYK where ID = " +
+                                std::to_string(id));
+      t += v.toString() + " ";
+    }
+    return t;
+  }
+  ZamowienieStolika zamowienie(std::vector<std::string> drukarki) {
+    ZamowienieStolika z;
+    z.jakie = TJakie::Wszystkie;
+    z.stolik = 5;
+    z.opisStolika = "Stolik 5";
+    z.uwagi = "Bez pośpiechu";
+    z.drukarki = std::move(drukarki);
+    return z;
+  }
+
+  db::StationContext ctx;
+  platform::DrukowanieCups druk;
+  static testing::PrywatnyCups* cups;
+  static simkitchen::SymulatorKuchni* kuchnia;
+  static simkitchen::SymulatorKuchni* bar;
+};
+testing::PrywatnyCups* TicketPrinting::cups = nullptr;
+simkitchen::SymulatorKuchni* TicketPrinting::kuchnia = nullptr;
+simkitchen::SymulatorKuchni* TicketPrinting::bar = nullptr;
+
+TEST_F(TicketPrinting, TwoPrintersEachGetTheirOwnItemsWithBellsAndTheRowsAreMarked) {
+  QSignalSpy doKuchni(kuchnia, &simkitchen::SymulatorKuchni::odebrano);
+  QSignalSpy doBaru(bar, &simkitchen::SymulatorKuchni::odebrano);
+  const WynikZamowienia w =
+      wyslijZamowienie(station(), ctx, druk, 2, "BAR1", zamowienie({"Kuchnia główna", "BAR"}));
+  ASSERT_TRUE(w.wszystkie()) << w.komunikat();
+  EXPECT_EQ(w.komunikat(), "");
+  ASSERT_EQ(w.drukarki.size(), 2u);
+  const int nrKuchni = w.drukarki[0].nr, nrBaru = w.drukarki[1].nr;
+  EXPECT_GT(nrKuchni, 0);
+  EXPECT_GT(nrBaru, nrKuchni);
+
+  ASSERT_TRUE(doKuchni.wait(30000));
+  ASSERT_TRUE(doBaru.count() > 0 || doBaru.wait(30000));
+  const QString k = kuchnia->zlecenia().back().opis, b = bar->zlecenia().back().opis;
+  for (const QString& t :
+       {QString("ZAMÓWIENIE"), QString("Stolik 5"), QString("Bez pośpiechu"), QString("1 x Obiad"),
+        QString("- Ziemniaki (0.25 kg)"), QString("1 x Zupa dnia"), QString("DZWONEK ×2"), QString("Piotr")})
+    EXPECT_TRUE(k.contains(t)) << t.toStdString() << "\n" << k.toStdString();
+  EXPECT_FALSE(k.contains("Kawa"));
+  EXPECT_TRUE(b.contains("1 x Kawa") && b.contains("DZWONEK ×2")) << b.toStdString();
+  EXPECT_FALSE(b.contains("Obiad"));
+
+  // New rows get their printer's number; a row sent before keeps its own;
+  // the other printer's row stays as it was.
+  EXPECT_EQ(znaczniki(), "N/" + std::to_string(nrBaru) + " N/" + std::to_string(nrKuchni) + " N/3 T/0 ");
+  EXPECT_EQ(jeden("select count(*) from WYD_HIS where NR_WYD = 30004").toInt(), 2);
+  EXPECT_EQ(jeden("select count(*) from WYD_HIS_DRUKARKA where RODZAJ = 'W'").toInt(), 2);
+}
+
+TEST_F(TicketPrinting, UnknownPrinterFailsLeavesItsRowsUnmarkedAndIsNamedToTheOperator) {
+  QSignalSpy doBaru(bar, &simkitchen::SymulatorKuchni::odebrano);
+  const WynikZamowienia w =
+      wyslijZamowienie(station(), ctx, druk, 0, "BAR1", zamowienie({"Pizzeria", "BAR"}));
+  EXPECT_FALSE(w.wszystkie());
+  EXPECT_FALSE(w.zadna());
+  EXPECT_FALSE(w.drukarki[0].wydrukowano);
+  EXPECT_TRUE(w.drukarki[1].wydrukowano);
+  EXPECT_EQ(w.komunikat(),
+            "Nie wydrukowano zamówienia na drukarce Pizzeria (Nie znaleziono drukarki: Pizzeria)");
+  ASSERT_TRUE(doBaru.wait(30000));
+  EXPECT_FALSE(bar->zlecenia().back().opis.contains("DZWONEK"));  // no bells set
+  EXPECT_EQ(znaczniki(), "N/" + std::to_string(w.drukarki[1].nr) + " T/0 T/3 T/0 ");
+}
+
+TEST_F(TicketPrinting, APrinterWithoutRowsPrintsNothingAndRefusalsMarkNothing) {
+  class Odmowa : public platform::Drukowanie {
+   public:
+    int wywolan = 0;
+    platform::WynikZlecenia wyslij(const std::string&, const std::string&,
+                                   const std::vector<platform::DokumentWydruku>&) override {
+      ++wywolan;
+      return {false, 0, "", "Drukarka odrzuciła wydruk"};
+    }
+  } odmowa;
+  auto z = zamowienie({"Drukarka bez pozycji", "Kuchnia główna"});
+  z.jakie = TJakie::Nowe;
+  const WynikZamowienia w = wyslijZamowienie(station(), ctx, odmowa, 1, "BAR1", z);
+  EXPECT_EQ(odmowa.wywolan, 1);  // the empty ticket never reached the printer
+  EXPECT_TRUE(w.drukarki[0].wydrukowano);
+  EXPECT_FALSE(w.drukarki[1].wydrukowano);
+  EXPECT_EQ(znaczniki(), "T/0 T/0 T/3 T/0 ");
+}
+
+}  // namespace
+}  // namespace vardum::reports
