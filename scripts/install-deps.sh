@@ -10,6 +10,7 @@ PACKAGES=(
   libssl-dev libcrypt-dev libcurl4-openssl-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core xdotool
+  openssl python3-aiosmtpd
 )
 
 missing=()

@@ -118,7 +118,7 @@ std::optional<KonfiguracjaPoczty> konfiguracjaPoczty(QString* powod) {
 int portSmtp(int port) { return port == 587 || port == 25 ? port : 587; }
 
 bool poprawnyAdres(const QString& adres) {
-  static const QRegularExpression wzor(QStringLiteral("^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9.-]+$"));
+  static const QRegularExpression wzor(QStringLiteral("\\A[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9.-]+\\z"));
   return wzor.match(adres).hasMatch();
 }
 

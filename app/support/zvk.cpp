@@ -62,7 +62,7 @@ MiejscaZVK miejscaZVK() {
 }
 
 QString bezpiecznyHost(const QString& zBazy, const QString& domyslny) {
-  static const QRegularExpression wzor(QStringLiteral("^[A-Za-z0-9.-]+(?::([0-9]{1,5}))?$"));
+  static const QRegularExpression wzor(QStringLiteral("\\A[A-Za-z0-9.-]+(?::([0-9]{1,5}))?\\z"));
   const QRegularExpressionMatch m = wzor.match(zBazy);
   if (!m.hasMatch()) return domyslny;
   if (m.hasCaptured(1)) {

@@ -50,6 +50,7 @@ TEST(PocztaBudowa, PortsAndAddresses) {
   EXPECT_EQ(portSmtp(0), 587);
   EXPECT_EQ(adresy(" a@b.pl  c@d.pl "), (QStringList{"a@b.pl", "c@d.pl"}));
   EXPECT_EQ(adresy("a@b.pl\r\nBcc: x@y.pl"), (QStringList{"x@y.pl"}));
+  EXPECT_EQ(adresy("a@b.pl\n c@d.pl\r"), QStringList{"c@d.pl"});  // a line break inside is refused
   EXPECT_EQ(adresNaglowka("Bar", "a@b.pl"), "\"Bar\" <a@b.pl>");
   EXPECT_EQ(adresNaglowka("a\"b", "a@b.pl"), "\"a\\\"b\" <a@b.pl>");
   EXPECT_EQ(adresNaglowka("Bar", "zly adres"), "");
