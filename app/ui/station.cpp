@@ -321,7 +321,8 @@ int uruchomStacje(int argc, char** argv) {
       const QString nowosci = QString::fromStdString(program) + "CoNowego.txt";
       if (QFileInfo::exists(nowosci)) QDesktopServices::openUrl(QUrl::fromLocalFile(nowosci));
       wsparcie.mailNowejWersji(
-          dm, QString::fromStdString(ustawienia.readString(kSekcjaProgram, kKluczWersji, "")), okno->windowTitle());
+          dm, QString::fromStdString(ustawienia.readString(kSekcjaProgram, kKluczWersji, "")),
+          okno->windowTitle());
     }
   });
   QObject::connect(okno, &TJXT_vardum::zamykanie, okno, [&] {
