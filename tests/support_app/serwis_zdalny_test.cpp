@@ -1,8 +1,10 @@
 #include "app/support/serwis_zdalny.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -28,8 +30,8 @@ class SerwisZdalnyTest : public ::testing::Test {
   void ustawienia(const QString& koniec, const QString& program = {}) {
     const QString narzedzie = dir.path() + "/tool";
     platform::writeFileAtomically(narzedzie.toStdString(),
-                                  ("#!/bin/sh\necho \"$@\" > " + dir.path() + "/args\necho $$ > " +
-                                   dir.path() + "/pid\nexec " + koniec + "\n")
+                                  ("#!/bin/sh\necho \"$@\" > " + dir.path() + "/args\necho \"$$ $@\" >> " +
+                                   dir.path() + "/pids\nexec " + koniec + "\n")
                                       .toStdString(),
                                   0755);
     const QString ini =
@@ -42,6 +44,15 @@ class SerwisZdalnyTest : public ::testing::Test {
     QFile f(dir.path() + "/" + nazwa);
     f.open(QIODevice::ReadOnly);
     return QString::fromLocal8Bit(f.readAll()).trimmed();
+  }
+  // The process id of the tool started with this code (it writes it itself).
+  long pid(const QString& kod) {
+    for (int i = 0; i < 1000; ++i) {
+      for (const QString& linia : plik("pids").split('\n'))
+        if (linia.contains("ID:" + kod + "+")) return linia.section(' ', 0, 0).toLong();
+      QThread::msleep(10);
+    }
+    return 0;
   }
   QTemporaryDir dir;
 };
@@ -63,6 +74,7 @@ TEST_F(SerwisZdalnyTest, RunningToolShowsTheCodeItWasGiven) {
   const QString wynik = s.uruchom();
   ASSERT_TRUE(wynik.startsWith(QString::fromUtf8("Kod dostępu: "))) << wynik.toStdString();
   const QString kod = wynik.mid(13).remove(' ');
+  ASSERT_GT(pid(kod), 0);  // the tool has written its arguments
   EXPECT_EQ(plik("args"), "-connect repeater=ID:" + kod + "+127.0.0.1:5500 -once");
 }
 
@@ -88,15 +100,18 @@ TEST_F(SerwisZdalnyTest, NotSetUpOrUnsafeToolIsAnErrorAndNothingRuns) {
 TEST_F(SerwisZdalnyTest, StartingAgainEndsOnlyTheToolItStarted) {
   // A tool of the same name that this station did not start.
   QProcess obcy;
-  obcy.start(dir.path() + "/tool", {});
+  obcy.start(dir.path() + "/tool", {"obcy"});
   ASSERT_TRUE(obcy.waitForStarted());
   {
     SerwisZdalny s(300);
-    ASSERT_NE(s.uruchom(), QString::fromUtf8(kBladSerwisu));
-    const QString pierwszy = plik("pid");
-    ASSERT_NE(s.uruchom(), QString::fromUtf8(kBladSerwisu));
-    EXPECT_NE(plik("pid"), pierwszy);
-    EXPECT_NE(::kill(pierwszy.toInt(), 0), 0);  // the first one is gone
+    const QString pierwszy = s.uruchom();
+    ASSERT_NE(pierwszy, QString::fromUtf8(kBladSerwisu));
+    const long pid1 = pid(pierwszy.mid(13).remove(' '));
+    ASSERT_GT(pid1, 0);
+    const QString drugi = s.uruchom();
+    ASSERT_NE(drugi, QString::fromUtf8(kBladSerwisu));
+    EXPECT_GT(pid(drugi.mid(13).remove(' ')), 0);
+    EXPECT_NE(::kill(static_cast<pid_t>(pid1), 0), 0);  // the first one is gone
   }
   EXPECT_EQ(obcy.state(), QProcess::Running);
   obcy.kill();
