@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "app/support/zvk.h"
 #include "db/connection.h"
 #include "db/shared_ops.h"
 
@@ -45,8 +46,9 @@ QString opisKomputera(db::TDM1& dm, const QString& stacja) {
 }
 
 QString adresAktualizacji(db::TDM1& dm) {
-  QString host = QString::fromStdString(db::pomocnicza_zwroc_pole_string(dm, "FTP_LOCAL")).trimmed();
-  if (host.isEmpty()) host = QString::fromLatin1(kDomyslnyHostAktualizacji);
+  const QString host = support::bezpiecznyHost(
+      QString::fromStdString(db::pomocnicza_zwroc_pole_string(dm, "FTP_LOCAL")).trimmed(),
+      QString::fromLatin1(kDomyslnyHostAktualizacji));
   return QStringLiteral("ftp://") + host + QStringLiteral("/programy/vardum.jxt/aktualizacje");
 }
 

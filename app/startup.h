@@ -1,8 +1,8 @@
 #pragma once
 
-// Start-up pieces without windows: the update-service and support-mail
-// interfaces (nothing behind them yet), the printout footer, the company
-// name's text transformation and the version check of the welcome timer.
+// Start-up pieces without windows: the printout footer, the company name's
+// text transformation, the update server's address and the version check of
+// the welcome timer.
 
 #include <QString>
 
@@ -16,31 +16,6 @@ class TDM1;
 }
 
 namespace vardum::app {
-
-// The update service (registration, server, available version, updater).
-class KlientAktualizacji {
- public:
-  virtual ~KlientAktualizacji() = default;
-  // Registers the program; true when an update of it is running now (the
-  // updater has then been asked to start and the program must end).
-  virtual bool zarejestruj(const QString& program) {
-    (void)program;
-    return false;
-  }
-  virtual void serwer(const QString& adres) { (void)adres; }
-  // A version newer than the running one, or empty.
-  virtual QString dostepnaWersja() { return {}; }
-  // Starts the updater; false when it could not be started.
-  virtual bool uruchomAktualizacje() { return false; }
-};
-
-// Support mail.
-class PocztaWsparcia {
- public:
-  virtual ~PocztaWsparcia() = default;
-  // The mail sent on the first run of a new version.
-  virtual void nowaWersja() {}
-};
 
 inline constexpr const char* kSekcjaStacji = "vardum.jxt";
 inline constexpr const char* kSekcjaProgram = "Program";
@@ -63,8 +38,8 @@ QString nazwaFirmy(db::TDM1& dm, int firma);
 // zwroc_opis_komputera).
 QString opisKomputera(db::TDM1& dm, const QString& stacja);
 // The update server address: "ftp://" + host + "/programy/vardum.jxt/aktualizacje",
-// host from the back office's `FTP_LOCAL` (db's pomocnicza_zwroc_pole_string),
-// else the default host.
+// host from the back office's `FTP_LOCAL` (db's pomocnicza_zwroc_pole_string)
+// when it is a plain host[:port], else the default host.
 QString adresAktualizacji(db::TDM1& dm);
 
 // The welcome timer's check: the stored version is older (or missing or no

@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core xdotool
   cups fonts-liberation2 poppler-utils
+  openssl python3-aiosmtpd
 )
 
 missing=()

@@ -450,7 +450,7 @@ void TJXT_vardum::uaktualnienieTimer() {
       QStringLiteral(
           "<center><font color=\"red\" size=\"2\">Dostępna wersja :</font><br><b><font color=\"red\" "
           "size=\"12\">") +
-      v + QStringLiteral("</font></b></center>"));
+      v.toHtmlEscaped() + QStringLiteral("</font></b></center>"));
   nwersjalabel->setCursor(Qt::PointingHandCursor);
   p_akt->show();
 }

@@ -23,6 +23,7 @@
 #include "app/ui/password.h"
 #include "app/ui/pictures.h"
 #include "app/ui/pytanie.h"
+#include "app/wsparcie.h"
 #include "db/connection.h"
 #include "db/locks.h"
 #include "fiscal/fiscal_printer.h"
@@ -139,9 +140,8 @@ int uruchomStacje(int argc, char** argv) {
     std::_Exit(0);
   });
   // 1. Registration with the update service.
-  KlientAktualizacji aktualizacje;
-  PocztaWsparcia poczta;
-  if (aktualizacje.zarejestruj(QString::fromUtf8(kTytulAplikacji))) return 0;
+  Wsparcie wsparcie(platform::programFolder());
+  if (wsparcie.zarejestruj()) return 0;
 
   // 2. One instance per user and desktop.
   platform::SingleInstance instancja;
@@ -204,6 +204,7 @@ int uruchomStacje(int argc, char** argv) {
   const db::ConnectionFile plik = db::readConnectionFile(program + db::kConnectionFileName);
   if (dm.open(db::connectionParams(plik))) dm.startTimer();
   sygnaly.install();  // the client library set its own at the attachment
+  wsparcie.wlaczRaporty(QString::fromStdString(db::connectionParams(plik).database), dm.connected());
   if (dm.connected()) {
     fiscal::UstawSrodowisko({[&dialogi](const QString& t) { dialogi.komunikat(t); },
                              std::make_shared<fiscal::TBlokadyDrukarekDb>(dm),
@@ -240,8 +241,12 @@ int uruchomStacje(int argc, char** argv) {
     }
     return std::shared_ptr<void>(lock);
   };
-  okna.dostepna_wersja = [&] { return aktualizacje.dostepnaWersja(); };
-  okna.uruchom_aktualizacje = [&] { return aktualizacje.uruchomAktualizacje(); };
+  okna.dostepna_wersja = [&] {
+    wsparcie.ustawPolaczenie(dm.connected());
+    return wsparcie.dostepnaWersja();
+  };
+  okna.uruchom_aktualizacje = [&] { return wsparcie.uruchomAktualizacje(); };
+  okna.serwis_zdalny = [&] { dialogi.komunikat(wsparcie.serwisZdalny()); };
   okna.szuflada = [](int firma) { fiscal::OtworzKasetkeStanowiska(firma, 1); };
   okna.wczytaj_ustawienia = [&](StanStacji& s) {
     const StationConfig& c = reloadStation(drukarka_domyslna);
@@ -273,12 +278,14 @@ int uruchomStacje(int argc, char** argv) {
     g_wartosci.firma = nazwaFirmy(dm, stan.firma);
     g_wartosci.opisKomputera = opisKomputera(dm, stan.idStacji);
     g_wartosci.baza = QString::fromStdString(db::connectionParams(plik).database);
+    wsparcie.ustawStacje(g_wartosci.firma, g_wartosci.opisKomputera, stan.idStacji, stan.wymusPrefix);
   }
   // The logged-in operator goes with every fiscal printout's printer lock.
-  QObject::connect(okno, &TJXT_vardum::operatorZmieniony, okno, [okno] {
+  QObject::connect(okno, &TJXT_vardum::operatorZmieniony, okno, [okno, &wsparcie] {
     fiscal::TSrodowiskoDrukarki s = fiscal::Srodowisko();
     s.idOperatora = okno->jxt_operator.id;
     fiscal::UstawSrodowisko(std::move(s));
+    wsparcie.ustawOperatora(okno->jxt_operator);
   });
 
   // 7. The long-lived windows, created in this order, each followed by the
@@ -303,7 +310,7 @@ int uruchomStacje(int argc, char** argv) {
     return 1;
   }
   okno->show();
-  aktualizacje.serwer(adresAktualizacji(dm));
+  wsparcie.serwer(adresAktualizacji(dm));
   if (ukladKompaktowy(obszar.width())) okno->ukladKompaktowy();
   okno->blokowanie->setInterval(1);
   okno->blokowanie->start();
@@ -313,7 +320,9 @@ int uruchomStacje(int argc, char** argv) {
     if (pokazNowosci(ustawienia)) {
       const QString nowosci = QString::fromStdString(program) + "CoNowego.txt";
       if (QFileInfo::exists(nowosci)) QDesktopServices::openUrl(QUrl::fromLocalFile(nowosci));
-      poczta.nowaWersja();
+      wsparcie.mailNowejWersji(
+          dm, QString::fromStdString(ustawienia.readString(kSekcjaProgram, kKluczWersji, "")),
+          okno->windowTitle());
     }
   });
   QObject::connect(okno, &TJXT_vardum::zamykanie, okno, [&] {
