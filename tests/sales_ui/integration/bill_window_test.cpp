@@ -294,13 +294,15 @@ TEST_F(BillWindow, LeavingTheOptionWindowCancelsTheAdd) {
     d->ok->click();
   };
   const Akcja ok = [](sales::Tus_pow_opcj* d) { d->ok->click(); };
-  // Runs the actions on the option windows as they open, one each.
-  std::function<void(std::vector<Akcja>)> kolejno = [&](std::vector<Akcja> akcje) {
-    if (akcje.empty()) return;
-    gdyOtwarte([&kolejno, akcje](QWidget* w) {
-      auto* d = qobject_cast<sales::Tus_pow_opcj*>(w);
-      ASSERT_NE(d, nullptr);
-      kolejno(std::vector<Akcja>(akcje.begin() + 1, akcje.end()));
+  // Runs the actions on the option windows as they open, one each; a window
+  // beyond them is left with Escape. The timers die with `kontekst`.
+  std::function<void(QObject*, std::vector<Akcja>)> kolejno = [&](QObject* kontekst,
+                                                                  std::vector<Akcja> akcje) {
+    QTimer::singleShot(0, kontekst, [&kolejno, &escape, kontekst, akcje] {
+      auto* d = qobject_cast<sales::Tus_pow_opcj*>(QApplication::activeModalWidget());
+      if (d == nullptr) return;
+      if (akcje.empty()) return escape(d);
+      kolejno(kontekst, std::vector<Akcja>(akcje.begin() + 1, akcje.end()));
       akcje.front()(d);
     });
   };
@@ -328,7 +330,8 @@ TEST_F(BillWindow, LeavingTheOptionWindowCancelsTheAdd) {
                   }}},
         Przypadek{"group A chosen, Escape in group O", {drugi, escape}}}) {
     dialogi.wyczysc();
-    kolejno(p.okna);
+    QObject kontekst;
+    kolejno(&kontekst, p.okna);
     const sales::Wynik w = dodajCappuccino();
     EXPECT_FALSE(w.ok) << p.opis;
     EXPECT_TRUE(w.komunikat.empty()) << p.opis;
@@ -339,7 +342,8 @@ TEST_F(BillWindow, LeavingTheOptionWindowCancelsTheAdd) {
   }
 
   // Both windows answered with OK: the service with good 64 and the chosen 66.
-  kolejno({drugi, ok});
+  QObject kontekst;
+  kolejno(&kontekst, {drugi, ok});
   ASSERT_TRUE(dodajCappuccino().ok);
   db::Value v;
   ASSERT_TRUE(
