@@ -24,7 +24,9 @@ class BezDialogow : public app::Dialogs {
 };
 class BezOpcji : public db::OpcjePowiazanych {
  public:
-  std::vector<int> wybierz(int, char, const std::string&) override { return {}; }
+  std::optional<std::vector<int>> wybierz(int, char, const std::string&) override {
+    return std::vector<int>{};
+  }
 };
 
 struct Baza {

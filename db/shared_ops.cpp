@@ -81,7 +81,7 @@ void graj_dzwiek(SoundPlayer& graj, const std::string& plik) {
 
 // ---- related goods ---------------------------------------------------------
 
-void wybierz_powiazane(TDM1& dm, int id_uslugi, std::vector<int>& lista, OpcjePowiazanych& okno) {
+bool wybierz_powiazane(TDM1& dm, int id_uslugi, std::vector<int>& lista, OpcjePowiazanych& okno) {
   lista.clear();
   struct Grupa {
     char litera;
@@ -113,8 +113,11 @@ void wybierz_powiazane(TDM1& dm, int id_uslugi, std::vector<int>& lista, OpcjePo
       lista.push_back(g.id);
       continue;
     }
-    for (int id : okno.wybierz(id_uslugi, g.litera, nazwa)) lista.push_back(id);
+    const std::optional<std::vector<int>> wybrane = okno.wybierz(id_uslugi, g.litera, nazwa);
+    if (!wybrane) return false;
+    lista.insert(lista.end(), wybrane->begin(), wybrane->end());
   }
+  return true;
 }
 
 // ---- maximum discount -------------------------------------------------------

@@ -9,7 +9,10 @@
 #include <QDate>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace vardum::sales {
 
@@ -127,13 +130,17 @@ char pierwszy(const std::string& s, char def) {
   return t.empty() ? def : t[0];
 }
 
-bool poprawnaLiczbaCalkowita(const std::string& s) {
-  if (s.empty()) return false;
-  std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (i >= s.size()) return false;
-  for (; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return s.size() < 11;
+// The rest of a "$U" code as a service id: a whole number, optionally
+// signed, that fits a 32-bit integer; nothing otherwise (such a code is then
+// a barcode).
+std::optional<int> idUslugi(std::string_view s) {
+  const bool plus = !s.empty() && s.front() == '+';
+  if (plus) s.remove_prefix(1);
+  if (s.empty() || s.front() == '+' || (plus && s.front() == '-')) return std::nullopt;
+  std::int32_t v = 0;
+  const auto [koniec, blad] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (blad != std::errc() || koniec != s.data() + s.size()) return std::nullopt;
+  return v;
 }
 
 }  // namespace
@@ -177,10 +184,12 @@ bool TWpisKoszyka::znajdz_towar(const std::string& kreskowy, ZnalezionyTowar& wy
     wynik.nazwa = q.field("NAZWA").toString();
     wynik.cena = q.field(typ == 'U' ? "CENA" : "CENA_SPRZEDAZY").toNumber();
   };
-  if (kod.rfind("$U", 0) == 0 && poprawnaLiczbaCalkowita(kod.substr(2))) {
+  const std::optional<int> usluga =
+      kod.rfind("$U", 0) == 0 ? idUslugi(std::string_view(kod).substr(2)) : std::nullopt;
+  if (usluga) {
     db::Query q = FDm.newQuery(db::TxKind::ReadOnly, std::string(kUsluga) + grupy + ")");
     q.setParam("SID", FStacja.magazynUslug);
-    q.setParam("ID", std::stoi(kod.substr(2)));
+    q.setParam("ID", *usluga);
     q.open();
     if (!q.isEmpty()) {
       wypelnij(q, 'U');
@@ -285,12 +294,16 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
   if (towar) {
     zmiany.push_back({idWiersza, magazynPozycji, 'S', nazwa});
   } else {
+    bool bezOdpowiedzi = false;
     if (!detail::wykonajLubWycofaj(tr, [&] {
           db::Query pow(tr, kPowiazane);
           pow.setParam("ID", id_prod);
           pow.open();
           std::vector<int> wybrane;
-          if (!pow.isEmpty()) db::wybierz_powiazane(FDm, id_prod, wybrane, FOpcje);
+          if (!pow.isEmpty() && !db::wybierz_powiazane(FDm, id_prod, wybrane, FOpcje)) {
+            bezOdpowiedzi = true;
+            return;
+          }
           db::Statement wstaw(tr, kWstawPowiazany);
           for (pow.first(); !pow.eof(); pow.next()) {
             if (pow.isEmpty()) break;
@@ -313,6 +326,13 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
           }
         }))
       return porazka(kBladPowiazanej);
+    // The option window was left without a choice: the add is cancelled and
+    // nothing is written.
+    if (bezOdpowiedzi) {
+      dane.close();
+      detail::wycofaj(tr);
+      return Wynik::blad({});
+    }
   }
 
   // 6. Deposit.

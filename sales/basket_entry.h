@@ -67,7 +67,8 @@ class TWpisKoszyka {
   // Adds one item to the basket of table `num` (see the header comment).
   // `typ` "M" or "U"; `cena` < 0: the catalogue price; `mc`: the price
   // dialog for free-priced items. Failure messages are shown through the
-  // dialogs and returned.
+  // dialogs and returned. A service whose option window is left without a
+  // choice is not added: the result then fails with an empty message.
   Wynik dodaj_do_rachunku(int num, int id_prod, const std::string& typ, double ilosc, double cena, bool mc,
                           const std::string& wyd_opis);
 

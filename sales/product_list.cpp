@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vardum::sales {
@@ -133,31 +134,53 @@ std::vector<DoWyslania> TLista::doWyslania() const {
   auto typ = [](const PozycjaListy& p) { return std::string(p.co == "T" ? "M" : "U"); };
   for (std::size_t i = 0; i < FPozycje.size(); ++i)
     if (FIlosci[i] > 0.001)
-      wynik.push_back(
-          {FPozycje[i].id, typ(FPozycje[i]), static_cast<double>(FIlosci[i] * mnoznik(FPozycje[i]))});
+      wynik.push_back({FPozycje[i].id, typ(FPozycje[i]),
+                       static_cast<double>(FIlosci[i] * mnoznik(FPozycje[i])), static_cast<int>(i)});
   if (wynik.empty() && FBiezacy >= 0) {
     long double ile = util::ParseNumber(FLabel1).value_or(0);
     if (ile < 0.01L) ile = 1;
     const auto& p = FPozycje[FBiezacy];
-    wynik.push_back({p.id, typ(p), static_cast<double>(ile * mnoznik(p))});
+    wynik.push_back({p.id, typ(p), static_cast<double>(ile * mnoznik(p)), FBiezacy});
   }
   return wynik;
 }
 
-Wynik wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty) {
-  for (const auto& p : produkty) {
-    Wynik w = wpis.dodaj_do_rachunku(stolik, p.id, p.typ, p.ilosc, -1, false, "");
-    if (!w.ok) return w;
+std::optional<std::string> TLista::poPrzerwanejWysylce(const std::vector<DoWyslania>& produkty,
+                                                       const WynikWysylki& w) {
+  const std::size_t dodane = std::min(w.dodane, produkty.size());
+  for (std::size_t i = 0; i < dodane; ++i) {
+    const int r = produkty[i].wiersz;
+    if (r < 0 || r >= static_cast<int>(FIlosci.size())) continue;
+    FIlosci[r] = 0;
+    if (r == FBiezacy) FLabel1.clear();
   }
-  return Wynik::sukces();
+  if (!w.przerwana || w.wynik.komunikat.empty() || dodane >= produkty.size() || produkty.size() < 2)
+    return std::nullopt;
+  const int r = produkty[dodane].wiersz;
+  if (r < 0 || r >= static_cast<int>(FPozycje.size())) return std::nullopt;
+  return kNieDodano + FPozycje[r].nazwa;
 }
 
-Wynik wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op, app::Dialogs& dialogi,
-                      TWpisKoszyka& wpis, const std::vector<DoWyslania>& produkty) {
+WynikWysylki wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty) {
+  WynikWysylki w{Wynik::sukces(), 0, false};
+  for (const auto& p : produkty) {
+    w.wynik = wpis.dodaj_do_rachunku(stolik, p.id, p.typ, p.ilosc, -1, false, "");
+    if (!w.wynik.ok) {
+      w.przerwana = true;
+      break;
+    }
+    ++w.dodane;
+  }
+  return w;
+}
+
+WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op,
+                             app::Dialogs& dialogi, TWpisKoszyka& wpis,
+                             const std::vector<DoWyslania>& produkty) {
   std::string komunikat;
   auto blokada = zablokujStolik(dm, s, op, s.stolikParagonu(), "Sprzedaż na paragon", dialogi, &komunikat);
-  if (!blokada) return Wynik::blad(komunikat);
-  Wynik w = wyslij(wpis, s.stolikParagonu(), produkty);
+  if (!blokada) return {Wynik::blad(komunikat), 0, false};
+  WynikWysylki w = wyslij(wpis, s.stolikParagonu(), produkty);
   blokada->Zwolnij();
   return w;
 }

@@ -42,7 +42,18 @@ struct DoWyslania {
   int id = 0;
   std::string typ;  // "M" or "U"
   double ilosc = 0;
+  int wiersz = -1;  // the list row it comes from
 };
+
+// Outcome of a send: the products are added one by one, each in its own
+// transaction, so those before a failure stay in the basket.
+struct WynikWysylki {
+  Wynik wynik;
+  std::size_t dodane = 0;  // products added, from the front of the list
+  bool przerwana = false;  // the add of product `dodane` failed or was cancelled
+};
+
+inline constexpr const char* kNieDodano = "Nie dodano pozycji: ";
 
 class TLista {
  public:
@@ -61,6 +72,13 @@ class TLista {
   bool znajdz(const std::string& kod);
   // The products a send adds.
   std::vector<DoWyslania> doWyslania() const;
+  // After a send that stopped: the rows already added lose their chosen
+  // quantity (a second send must not add them again), the others keep it.
+  // The message naming the product that failed when the send held several
+  // (its own message has been shown by the basket entry); nothing when the
+  // add was cancelled or the send never started.
+  std::optional<std::string> poPrzerwanejWysylce(const std::vector<DoWyslania>& produkty,
+                                                 const WynikWysylki& w);
 
  private:
   void ustawIlosc();
@@ -71,11 +89,12 @@ class TLista {
 };
 
 // Adds every product to table `stolik` (stops at the first failure).
-Wynik wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty);
+WynikWysylki wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty);
 // `do_paragonu` / `wystaw`: under the lock of the station's direct sale
 // ("Sprzedaż na paragon" when refused).
-Wynik wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op, app::Dialogs& dialogi,
-                      TWpisKoszyka& wpis, const std::vector<DoWyslania>& produkty);
+WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op,
+                             app::Dialogs& dialogi, TWpisKoszyka& wpis,
+                             const std::vector<DoWyslania>& produkty);
 
 // Related goods of a service (`Tus_powiazane`).
 struct PowiazanyTowar {

@@ -164,10 +164,14 @@ void Tdok_wyd::showEvent(QShowEvent* e) {
 }
 
 void Tdok_wyd::done(int r) {
+  // Each mode stores only the choices it shows: the other mode's controls
+  // hold values set for this showing, not the operator's.
   platform::SettingsStore ust;
-  ust.writeBool("vardum.jxt", "DrukujFiskalnyDW", DrukFisk->isChecked());
   ust.writeBool("vardum.jxt", "DrukujPomijajSkladowe", PomSkladowe->isChecked());
-  ust.writeBool("vardum.jxt", "DrukujKopieZam", DrukKopia->isChecked());
+  if (jaki_wydruk == 1)
+    ust.writeBool("vardum.jxt", "DrukujKopieZam", DrukKopia->isChecked());
+  else
+    ust.writeBool("vardum.jxt", "DrukujFiskalnyDW", DrukFisk->isChecked());
   QDialog::done(r == QDialog::Rejected ? kWynikAnuluj : r);
 }
 

@@ -247,32 +247,44 @@ void Tlista::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-void Tlista::doParagonu() {
-  if (FLista.pozycje().empty()) return;
+bool Tlista::wyslijProdukty(const Wysylka& wysylka) {
   OknoCeny cena(this);
   OpcjePowiazanychOkno opcje(FK, this);
   TWpisKoszyka wpis(FK.dm, FK.stacja, FK.oper, FK.dialogi, &cena, opcje);
-  const Wynik w = wyslijNaParagon(FK.dm, FK.stacja, FK.oper, FK.dialogi, wpis, FLista.doWyslania());
+  const std::vector<DoWyslania> produkty = FLista.doWyslania();
+  const WynikWysylki w = wysylka(wpis, produkty);
+  if (w.wynik.ok) return true;
+  // The products added before the stop are in the basket: only the others
+  // stay chosen.
+  const std::optional<std::string> komunikat = FLista.poPrzerwanejWysylce(produkty, w);
+  for (int r = 0; r < siatka->rowCount(); ++r) wiersz(r);
+  poZmianieIlosci();
+  if (komunikat) FK.dialogi.komunikat(q(*komunikat));
+  return false;
+}
+
+void Tlista::doParagonu() {
+  if (FLista.pozycje().empty()) return;
+  const bool ok = wyslijProdukty([this](TWpisKoszyka& wpis, const std::vector<DoWyslania>& p) {
+    return wyslijNaParagon(FK.dm, FK.stacja, FK.oper, FK.dialogi, wpis, p);
+  });
   FK.odswiezParagon();
-  if (w.ok) accept();
+  if (ok) accept();
 }
 
 void Tlista::wystawParagon() {
   if (FLista.pozycje().empty()) return;
-  OknoCeny cena(this);
-  OpcjePowiazanychOkno opcje(FK, this);
-  TWpisKoszyka wpis(FK.dm, FK.stacja, FK.oper, FK.dialogi, &cena, opcje);
-  const Wynik w = wyslijNaParagon(FK.dm, FK.stacja, FK.oper, FK.dialogi, wpis, FLista.doWyslania());
+  const bool ok = wyslijProdukty([this](TWpisKoszyka& wpis, const std::vector<DoWyslania>& p) {
+    return wyslijNaParagon(FK.dm, FK.stacja, FK.oper, FK.dialogi, wpis, p);
+  });
   // The receipt's bill is opened by the caller, under its own lock.
-  if (w.ok) done(kWynikParagon);
+  if (ok) done(kWynikParagon);
 }
 
 void Tlista::wyslijNaStolik(int stolik) {
-  OknoCeny cena(this);
-  OpcjePowiazanychOkno opcje(FK, this);
-  TWpisKoszyka wpis(FK.dm, FK.stacja, FK.oper, FK.dialogi, &cena, opcje);
-  const Wynik w = wyslij(wpis, stolik, FLista.doWyslania());
-  if (w.ok) accept();
+  const bool ok = wyslijProdukty(
+      [stolik](TWpisKoszyka& wpis, const std::vector<DoWyslania>& p) { return wyslij(wpis, stolik, p); });
+  if (ok) accept();
 }
 
 void Tlista::doStolika() {

@@ -13,6 +13,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <functional>
+#include <vector>
+
 #include "app/ui/time_out.h"
 #include "sales/product_list.h"
 #include "sales/ui/kontekst.h"
@@ -74,6 +77,9 @@ class Tlista : public QDialog {
   void poZmianieIlosci();
   void rozmiesc();
   void wyslijNaStolik(int stolik);
+  using Wysylka = std::function<WynikWysylki(TWpisKoszyka&, const std::vector<DoWyslania>&)>;
+  // Sends the chosen products; true when all were added.
+  bool wyslijProdukty(const Wysylka& wysylka);
 
   KontekstSprzedazy& FK;
   Tr_edycja* FStoliki;

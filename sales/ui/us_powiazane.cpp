@@ -178,13 +178,15 @@ void Tus_pow_opcj::zatwierdz() {
   accept();
 }
 
-std::vector<int> OpcjePowiazanychOkno::wybierz(int id_uslugi, char grupa, const std::string& nazwa) {
+std::optional<std::vector<int>> OpcjePowiazanychOkno::wybierz(int id_uslugi, char grupa,
+                                                              const std::string& nazwa) {
   Tus_pow_opcj okno(FK, FRodzic);
   okno.id_uslugi = id_uslugi;
   okno.grupa = grupa;
   okno.nazwa->setText(q(nazwa));
   okno.wczytaj();
-  okno.exec();
+  // Only OK answers; Escape and the time-out leave the window unanswered.
+  if (okno.exec() != QDialog::Accepted) return std::nullopt;
   return okno.lista_id;
 }
 

@@ -63,7 +63,7 @@ class Tus_pow_opcj : public OknoDotykowe {
   void przelacz(int wiersz);
   bool wybrany(int wiersz) const;
   // OK: collects the chosen ids; stays open with the message when a choice
-  // is required.
+  // is required. Only OK accepts the window.
   void zatwierdz();
 
  private:
@@ -74,7 +74,7 @@ class Tus_pow_opcj : public OknoDotykowe {
 class OpcjePowiazanychOkno : public db::OpcjePowiazanych {
  public:
   OpcjePowiazanychOkno(KontekstSprzedazy& k, QWidget* rodzic) : FK(k), FRodzic(rodzic) {}
-  std::vector<int> wybierz(int id_uslugi, char grupa, const std::string& nazwa) override;
+  std::optional<std::vector<int>> wybierz(int id_uslugi, char grupa, const std::string& nazwa) override;
 
  private:
   KontekstSprzedazy& FK;

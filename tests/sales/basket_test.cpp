@@ -250,6 +250,46 @@ TEST(ProductList, KeypadQuantityTimesDefaultSaleQuantity) {
   EXPECT_EQ(kolorPozycji(b), "navy");
 }
 
+TEST(ProductList, StoppedSendUnchoosesOnlyTheAddedRows) {
+  struct Przypadek {
+    const char* opis;
+    WynikWysylki wynik;
+    std::vector<double> ilosci;  // chosen afterwards
+    std::optional<std::string> komunikat;
+  };
+  const std::vector<Przypadek> przypadki{
+      {"second failed",
+       {Wynik::blad("Błąd dadawania pozycji!"), 1, true},
+       {0, 2, 3},
+       "Nie dodano pozycji: B"},
+      {"option window left", {Wynik::blad({}), 1, true}, {0, 2, 3}, std::nullopt},
+      {"first failed",
+       {Wynik::blad("Błąd blokowania magazynu!"), 0, true},
+       {1, 2, 3},
+       "Nie dodano pozycji: A"},
+      {"table lock refused", {Wynik::blad("zajęty"), 0, false}, {1, 2, 3}, std::nullopt},
+  };
+  for (const Przypadek& p : przypadki) {
+    TLista l;
+    l.ustaw({PozycjaListy{1, "T", "A"}, PozycjaListy{2, "T", "B"}, PozycjaListy{3, "T", "C"}});
+    for (int r = 0; r < 3; ++r) {
+      l.ustawBiezacy(r);
+      l.klawisz(static_cast<char>('1' + r));
+    }
+    l.ustawBiezacy(0);
+    const auto produkty = l.doWyslania();
+    ASSERT_EQ(produkty.size(), 3u);
+    EXPECT_EQ(l.poPrzerwanejWysylce(produkty, p.wynik), p.komunikat) << p.opis;
+    EXPECT_EQ(l.ilosci(), p.ilosci) << p.opis;
+    EXPECT_EQ(l.label1(), p.ilosci[0] > 0 ? "1" : "") << p.opis;
+  }
+  // A send of the current row alone names nothing: its own message says it.
+  TLista l;
+  l.ustaw({PozycjaListy{1, "T", "A"}});
+  EXPECT_EQ(l.poPrzerwanejWysylce(l.doWyslania(), {Wynik::blad("Błąd dadawania pozycji!"), 0, true}),
+            std::nullopt);
+}
+
 TEST(OptionWindow, OnlyGroupOMayStayEmpty) {
   EXPECT_EQ(sprawdzWyborOpcji('O', {}), std::nullopt);
   EXPECT_EQ(sprawdzWyborOpcji('A', {}),

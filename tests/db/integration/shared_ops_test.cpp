@@ -118,14 +118,17 @@ TEST_F(SharedOps, MaximumDiscountRefusesUnknownKinds) {
   }
 }
 
-// The option window answers from a script and records what it was asked.
+// The option window answers from a script and records what it was asked; a
+// group without a scripted answer is left without one.
 class OknoOpcji : public OpcjePowiazanych {
  public:
   std::map<char, std::vector<int>> odpowiedzi;
   std::vector<std::string> pytania;
-  std::vector<int> wybierz(int id_uslugi, char grupa, const std::string& nazwa) override {
+  std::optional<std::vector<int>> wybierz(int id_uslugi, char grupa, const std::string& nazwa) override {
     pytania.push_back(std::to_string(id_uslugi) + grupa + nazwa);
-    return odpowiedzi[grupa];
+    const auto o = odpowiedzi.find(grupa);
+    if (o == odpowiedzi.end()) return std::nullopt;
+    return o->second;
   }
 };
 
@@ -135,7 +138,7 @@ TEST_F(SharedOps, RelatedGoodsOfGroupNAskNothing) {
   exec("insert into USLUGI_POWIAZANE (ID, ID_USLUGI, ID_MAGAZYNU, OPCJE_GRUPA) values (2, 300, 101, 'N')");
   OknoOpcji okno;
   std::vector<int> lista{77};
-  wybierz_powiazane(station(), 300, lista, okno);
+  EXPECT_TRUE(wybierz_powiazane(station(), 300, lista, okno));
   EXPECT_TRUE(lista.empty());
   EXPECT_TRUE(okno.pytania.empty());
 }
@@ -157,9 +160,15 @@ TEST_F(SharedOps, RelatedGoodsOptionGroups) {
   okno.odpowiedzi['B'] = {13};
   okno.odpowiedzi['O'] = {};
   std::vector<int> lista;
-  wybierz_powiazane(station(), 300, lista, okno);
+  EXPECT_TRUE(wybierz_powiazane(station(), 300, lista, okno));
   EXPECT_EQ(lista, (std::vector<int>{11, 13}));
   EXPECT_EQ(okno.pytania, (std::vector<std::string>{"300BObiad dnia", "300OObiad dnia"}));
+  // A window left without an answer ends the choice: the later groups are
+  // not asked.
+  okno.odpowiedzi.erase('B');
+  okno.pytania.clear();
+  EXPECT_FALSE(wybierz_powiazane(station(), 300, lista, okno));
+  EXPECT_EQ(okno.pytania, (std::vector<std::string>{"300BObiad dnia"}));
 }
 
 TEST_F(SharedOps, DepositsWithBothQuantitiesZeroStayBehind) {

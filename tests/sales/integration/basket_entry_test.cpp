@@ -104,6 +104,26 @@ TEST_F(BasketEntry, LookUpByCode) {
   EXPECT_FALSE(w.znajdz_towar("5901234000017", t));
 }
 
+TEST_F(BasketEntry, ServiceCodeWhoseRestDoesNotFit32BitsIsABarcode) {
+  auto w = wpis(station());
+  exec("update MAGAZYN set KRESKOWY = '$U9999999999' where ID = 3");
+  struct Przypadek {
+    const char* kod;
+    bool znaleziony;
+    char typ;
+    int id;
+  };
+  for (const Przypadek p : {Przypadek{"$U9999999999", true, 'M', 3}, Przypadek{"$U2147483648", false, 0, -1},
+                            Przypadek{"$U-2147483649", false, 0, -1}, Przypadek{"$U2147483647", false, 0, -1},
+                            Przypadek{"$U0000000012", true, 'U', 12}, Przypadek{"$U+12", true, 'U', 12}}) {
+    ZnalezionyTowar t;
+    EXPECT_EQ(w.znajdz_towar(p.kod, t), p.znaleziony) << p.kod;
+    EXPECT_EQ(t.typ, p.typ) << p.kod;
+    EXPECT_EQ(t.id, p.id) << p.kod;
+  }
+  EXPECT_TRUE(dialogi.teksty.empty());
+}
+
 TEST_F(CrossStationBasket, TwoStationsAddToOneTableAtOnce) {
   auto druga = openStation("66-77-88-99-AA-BB");
   const long double piwo = stan(5), kaw = stan(69);

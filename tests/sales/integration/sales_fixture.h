@@ -34,12 +34,12 @@ class Dialogi : public app::Dialogs {
 class Opcje : public db::OpcjePowiazanych {
  public:
   std::vector<int> wybrane;  // USLUGI_POWIAZANE ids chosen in every window
+  bool opuszczone = false;   // every window is left without OK
   std::vector<char> grupy;   // groups asked
-  std::vector<int> wybierz(int, char grupa, const std::string&) override {
+  std::optional<std::vector<int>> wybierz(int, char grupa, const std::string&) override {
     grupy.push_back(grupa);
-    std::vector<int> w;
-    for (int id : wybrane) w.push_back(id);
-    return w;
+    if (opuszczone) return std::nullopt;
+    return wybrane;
   }
 };
 

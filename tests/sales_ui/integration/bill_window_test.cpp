@@ -2,9 +2,11 @@
 // hidden count, sub-bills, courses, button rules and the kitchen order.
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "platform/settings_store.h"
 #include "sales/basket_entry.h"
 #include "sales/ui/dialogi_pozycji.h"
 #include "sales/ui/dok_wyd.h"
@@ -220,6 +222,37 @@ TEST_F(BillWindow, KitchenModeWithNothingNewOffersOnlyAll) {
   EXPECT_EQ(d.exec(), sales::kWynikAnuluj);
 }
 
+TEST_F(BillWindow, EachModeOfTheIssueDialogStoresOnlyItsOwnChoices) {
+  platform::SettingsStore ust;
+  ust.writeInteger("DrukarkaFiskalna", "RodzajDrukarki_1", 3);
+  struct Przypadek {
+    int tryb;
+    const char* zmieniany;  // the key the mode shows (switched off in the dialog)
+    const char* obcy;       // the other mode's key (must keep its value)
+  };
+  for (const Przypadek p : {Przypadek{1, "DrukujKopieZam", "DrukujFiskalnyDW"},
+                            Przypadek{0, "DrukujFiskalnyDW", "DrukujKopieZam"}}) {
+    ust.writeBool("vardum.jxt", "DrukujKopieZam", true);
+    ust.writeBool("vardum.jxt", "DrukujFiskalnyDW", true);
+    sales::Tdok_wyd d;
+    d.jaki_wydruk = p.tryb;
+    QTimer::singleShot(0, [&] {
+      if (p.tryb == 1) {
+        EXPECT_TRUE(d.DrukKopia->isChecked());
+        d.DrukKopia->setChecked(false);
+      } else {
+        EXPECT_TRUE(d.DrukFisk->isChecked());
+        d.DrukStand->setChecked(true);
+      }
+      d.Image2->click();
+    });
+    EXPECT_EQ(d.exec(), sales::kWynikAnuluj);
+    EXPECT_FALSE(ust.readBool("vardum.jxt", p.zmieniany, true)) << p.zmieniany;
+    EXPECT_TRUE(ust.readBool("vardum.jxt", p.obcy, false)) << p.obcy;
+  }
+  ust.deleteValue("DrukarkaFiskalna", "RodzajDrukarki_1");
+}
+
 TEST_F(BillWindow, OptionWindowNeedsAChoiceOutsideGroupO) {
   struct Przypadek {
     char grupa;
@@ -245,6 +278,80 @@ TEST_F(BillWindow, OptionWindowNeedsAChoiceOutsideGroupO) {
   okno.zatwierdz();
   ASSERT_EQ(okno.lista_id.size(), 1u);
   EXPECT_EQ(okno.lista_id[0], 6);
+}
+
+TEST_F(BillWindow, LeavingTheOptionWindowCancelsTheAdd) {
+  // Cappuccino: good 64 always, one of 65 and 66 (group A), any of 67 and 68
+  // (group O).
+  using Akcja = std::function<void(sales::Tus_pow_opcj*)>;
+  const Akcja escape = [](sales::Tus_pow_opcj* d) { QTest::keyClick(d, Qt::Key_Escape); };
+  const Akcja czas = [](sales::Tus_pow_opcj* d) {
+    d->TimeOut1->setTimeOut(0);
+    d->TimeOut1->tick();
+  };
+  const Akcja drugi = [](sales::Tus_pow_opcj* d) {
+    d->przelacz(1);
+    d->ok->click();
+  };
+  const Akcja ok = [](sales::Tus_pow_opcj* d) { d->ok->click(); };
+  // Runs the actions on the option windows as they open, one each; a window
+  // beyond them is left with Escape. The timers die with `kontekst`.
+  std::function<void(QObject*, std::vector<Akcja>)> kolejno = [&](QObject* kontekst,
+                                                                  std::vector<Akcja> akcje) {
+    QTimer::singleShot(0, kontekst, [&kolejno, &escape, kontekst, akcje] {
+      auto* d = qobject_cast<sales::Tus_pow_opcj*>(QApplication::activeModalWidget());
+      if (d == nullptr) return;
+      if (akcje.empty()) return escape(d);
+      kolejno(kontekst, std::vector<Akcja>(akcje.begin() + 1, akcje.end()));
+      akcje.front()(d);
+    });
+  };
+  auto dodajCappuccino = [&] {
+    sales::OpcjePowiazanychOkno opcje(*k, nullptr);
+    sales::TWpisKoszyka wpis(station(), stacja, oper, dialogi, nullptr, opcje);
+    return wpis.dodaj_do_rachunku(30, 2, "U", 1, -1, false, "");
+  };
+  auto liczba = [&](const std::string& sql) {
+    db::Value v;
+    EXPECT_TRUE(station().oneValue(sql, "", {}, v));
+    return v.toNumber();
+  };
+  const long double mleko = liczba("select ILOSC from MAGAZYN where ID = 64");
+
+  struct Przypadek {
+    const char* opis;
+    std::vector<Akcja> okna;
+  };
+  for (const Przypadek& p :
+       {Przypadek{"Escape in group A", {escape}}, Przypadek{"time-out in group A", {czas}},
+        Przypadek{"toggled, then Escape in group A", {[&](sales::Tus_pow_opcj* d) {
+                    d->przelacz(0);
+                    escape(d);
+                  }}},
+        Przypadek{"group A chosen, Escape in group O", {drugi, escape}}}) {
+    dialogi.wyczysc();
+    QObject kontekst;
+    kolejno(&kontekst, p.okna);
+    const sales::Wynik w = dodajCappuccino();
+    EXPECT_FALSE(w.ok) << p.opis;
+    EXPECT_TRUE(w.komunikat.empty()) << p.opis;
+    EXPECT_TRUE(dialogi.teksty().isEmpty()) << p.opis;
+    EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK"), 0) << p.opis;
+    EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK_POW"), 0) << p.opis;
+    EXPECT_EQ(liczba("select ILOSC from MAGAZYN where ID = 64"), mleko) << p.opis;
+  }
+
+  // Both windows answered with OK: the service with good 64 and the chosen 66.
+  QObject kontekst;
+  kolejno(&kontekst, {drugi, ok});
+  ASSERT_TRUE(dodajCappuccino().ok);
+  db::Value v;
+  ASSERT_TRUE(
+      station().oneValue("select list(ID_MAG, ' ') from (select ID_MAG from JXT_KOSZYK_POW order by "
+                         "ID_MAG)",
+                         "", {}, v));
+  EXPECT_EQ(v.toString(), "64 66");
+  EXPECT_EQ(liczba("select ILOSC from MAGAZYN where ID = 64"), mleko - 1);
 }
 
 TEST_F(BillWindow, ReasonPanelsAppendTheirCaption) {

@@ -109,6 +109,44 @@ TEST_F(TablesWindow, ProductListSendsTypedQuantitiesToTheReceipt) {
   EXPECT_EQ(v.toNumber(), 3.5L);
 }
 
+TEST_F(TablesWindow, ProductListFailedSendKeepsOnlyTheProductsNotAdded) {
+  sales::Tlista lista(*k, nullptr);
+  lista.lista_id_grupa = 'B';  // czarna (1), owocowa (3), zielona (2), mięta (4)
+  lista.wczytaj();
+  ASSERT_EQ(lista.siatka->rowCount(), 4);
+  for (const auto& [wiersz, klawisz] : {std::pair{0, "1"}, std::pair{2, "2"}, std::pair{3, "1"}}) {
+    lista.ustawWiersz(wiersz);
+    lista.klawisz(klawisz);
+  }
+  exec("create exception E_TEST 'test'");
+  exec(
+      "create trigger T_TEST for JXT_KOSZYK before insert as begin if (new.ID_MAG = 2) then exception "
+      "E_TEST; end");
+  lista.doParagonu();
+  EXPECT_NE(lista.result(), QDialog::Accepted);
+  EXPECT_EQ(dialogi.teksty(), (QStringList{QString::fromUtf8("Błąd dadawania pozycji!"),
+                                           QString::fromUtf8("Nie dodano pozycji: Herbata zielona")}));
+  EXPECT_EQ(wierszy(-1), 1);
+  // The tea already added is no longer chosen; the failed one and the one
+  // after it still are.
+  EXPECT_EQ(lista.lista().ilosci(), (std::vector<double>{0, 0, 2, 1}));
+  EXPECT_FALSE(sales::html(lista.siatka, 0, 2).contains("wybrano"));
+  EXPECT_TRUE(sales::html(lista.siatka, 2, 2).contains("wybrano: 2"));
+  EXPECT_EQ(lista.Label1->text(), QString::fromUtf8("ILOŚĆ: 1"));  // current row: mięta
+
+  exec("drop trigger T_TEST");
+  dialogi.wyczysc();
+  lista.doParagonu();
+  EXPECT_EQ(lista.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
+  db::Value v;
+  station().oneValue(
+      "select list(ID_MAG || 'x' || cast(ILOSC as integer), ' ') from (select ID_MAG, ILOSC "
+      "from JXT_KOSZYK where STOLIK = -1 order by ID)",
+      "", {}, v);
+  EXPECT_EQ(v.toString(), "1x1 2x2 4x1");
+}
+
 TEST_F(TablesWindow, ProductListSendsTheCurrentRowOnceWhenNothingIsTyped) {
   nazwijStoliki({{20, "Stolik 20"}});
   sales::Tr_edycja stoliki(*k, nullptr);
