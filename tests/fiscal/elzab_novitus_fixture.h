@@ -7,7 +7,7 @@
 
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 #include "tests/fiscal/sim_transport.h"
 
 #include <gtest/gtest.h>

@@ -18,8 +18,8 @@
 //   half [COMMAND]         send half of the answer
 //   paper | cover | menu   paper out, cover open, printer in its menu
 //   clear                  remove every fault
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_pty.h"
+#include "tools/sim-printer/sim_printer.h"
+#include "tools/sim-printer/sim_pty.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

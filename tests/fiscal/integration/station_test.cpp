@@ -1,6 +1,6 @@
 // The station's printer from its settings, over TCP to the virtual printer.
 #include "fiscal/fiscal_printer.h"
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 #include "platform/settings_store.h"
 
 #include <gtest/gtest.h>

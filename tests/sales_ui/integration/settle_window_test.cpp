@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/fiscal_printer.h"
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
 #include "sales/nip.h"

@@ -2,7 +2,7 @@
 
 // Receipt bookkeeping shared by the simulated protocols.
 
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 #include "fiscal/transport.h"
 
 #include <QByteArray>
