@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Virtual fiscal printer on 127.0.0.1"));
   parser.addHelpOption();
-  parser.addOption({QStringLiteral("protocol"), QStringLiteral("posnet, thermal, elzab-esc, elzab-stx or novitus"),
+  parser.addOption({QStringLiteral("protocol"),
+                    QStringLiteral("posnet, thermal, elzab-esc, elzab-stx or novitus"),
                     QStringLiteral("name")});
   parser.addOption({QStringLiteral("model"), QStringLiteral("identification of a Novitus printer"),
                     QStringLiteral("text")});
