@@ -134,7 +134,7 @@ TWynikBudowy ZbudujParagon(IZrodloDokumentow& zrodlo, int firma, QChar rodzaj, i
 }
 
 bool FiskalizujDokument(int firma, QChar rodzaj, const QString& op, int id) {
-  const auto zrodlo = srodowisko().dokumenty;
+  const auto zrodlo = Srodowisko().dokumenty;
   if (!zrodlo) throw std::logic_error("FiskalizujDokument: no document source");
   std::vector<TPozycjaParagonu> pozycje;
   TNaglowekParagonu naglowek;
