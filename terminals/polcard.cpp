@@ -2,9 +2,9 @@
 #include "terminals/blad.h"
 #include "terminals/ramki.h"
 #include "terminals/term_plat.h"
+#include "util/formats.h"
 #include "util/text_codec.h"
 
-#include <QLocale>
 #include <QString>
 
 #include <cstdio>
@@ -54,12 +54,9 @@ void Tterm_plat::polcard_przeslij() {
   const int rodzaj = wprowadz != nullptr ? wprowadz->tag() : 0;
   std::string wartosc = wprowadz != nullptr ? wprowadz->text() : std::string();
   if (rodzaj == 2) {
-    QString t = QString::fromStdString(wartosc).trimmed();
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(QString(t).replace(',', '.'), &ok);
-    if (!ok) return;
-    wartosc = std::to_string(grosze(static_cast<long double>(v)));
+    const std::optional<long double> v = util::ParseNumber(wartosc);  // the program's format
+    if (!v) return;
+    wartosc = std::to_string(grosze(*v));
   }
   polcard_wyslij("|2821000|" + cyfry(rodzaj, 2) + "|" + cyfry(static_cast<long long>(wartosc.size()), 3) +
                  "|" + wartosc + "|");

@@ -139,6 +139,7 @@ std::optional<Scenariusz> scenariuszZNazwy(const std::string& n) {
   if (n == "other-amount") return Scenariusz::InnaKwota;
   if (n == "decline") return Scenariusz::Odmowa;
   if (n == "question") return Scenariusz::Pytanie;
+  if (n == "amount") return Scenariusz::Kwota;
   if (n == "silent") return Scenariusz::Cisza;
   if (n == "drop") return Scenariusz::Zerwanie;
   if (n == "unpaired") return Scenariusz::Niesparowany;
@@ -301,6 +302,16 @@ void Symulator::sesjaPolcard(int fd) {
         wynik("1000", kwota);
       else
         blad("nieoczekiwana odpowiedź " + *odp);
+      break;
+    }
+    case Scenariusz::Kwota: {
+      wyslij("|2820010|012|Podaj kwote:|0|2|030|");
+      const auto odp = czytaj(30000);
+      if (!odp) return;
+      wyslij("|2820110|");
+      std::string o = *odp;
+      if (!polcard_kod(o, "|2821000|02|")) blad("nieoczekiwana odpowiedź " + *odp);
+      wynik("0000", kwota);
       break;
     }
     default:

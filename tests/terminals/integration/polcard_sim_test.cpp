@@ -1,5 +1,9 @@
 #include "stanowisko.h"
 
+#include <QLocale>
+
+#include <algorithm>
+
 using namespace vardum::terminals;
 using namespace vardum::terminals::testing;
 
@@ -76,4 +80,33 @@ TEST(PolcardSim, DroppedConnectionShowsTheErrorWithoutRecording) {
   EXPECT_FALSE(s.term->realizuj_platnosc(k));
   EXPECT_EQ(s.komunikaty, std::vector<std::string>{"Terminal zamknął połączenie."});
   EXPECT_TRUE(s.zapis.wiersze.empty());
+}
+
+TEST(PolcardSim, AmountTypedForTheTerminalIsReadInTheProgramsFormat) {
+  // Whatever the machine's locale: "1,500" is one złoty fifty, "1 234,5" has
+  // a blank between thousands.
+  const QLocale przed;
+  for (const QLocale maszyna :
+       {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(maszyna);
+    for (const auto& [wpisane, wyslane] :
+         {std::pair{"1,500", "|2821000|02|003|150|"}, std::pair{" 1 234,5 ", "|2821000|02|006|123450|"},
+          std::pair{"2.25", "|2821000|02|003|225|"}}) {
+      SCOPED_TRACE(maszyna.name().toStdString() + " " + wpisane);
+      Stanowisko s(Protokol::Polcard, Scenariusz::Kwota);
+      s.przeslij.onChange = [&s, w = std::string(wpisane)] {
+        if (!s.przeslij.isVisible()) return;
+        QTimer::singleShot(50, [&s, w] {
+          s.wprowadz.setText(w);
+          s.term->przeslijClick();
+        });
+      };
+      long double k = 15.00L;
+      EXPECT_TRUE(s.term->realizuj_platnosc(k));
+      const std::vector<std::string> d = s.sym->dziennik();
+      EXPECT_NE(std::find(d.begin(), d.end(), std::string("<- ") + wyslane), d.end());
+      s.sprawdzSymulator();
+    }
+  }
+  QLocale::setDefault(przed);
 }
