@@ -102,6 +102,9 @@ class TJXT_vardum : public QWidget {
   void sprzedazParagonowa();
   void blokowanieTimer();
   void zakoncz();
+  // The quit question and the open-tables check; true when the program may
+  // close.
+  bool zgodaNaKoniec();
   void ustawienia();
   void drukujRozliczenie();
   void zwrotKaucji();
@@ -143,7 +146,8 @@ class TJXT_vardum : public QWidget {
   void zalogowanoStartowo();
   // `jxt_operator` was set by a log-in of the lock timer.
   void operatorZmieniony();
-  // The window is being closed (FormClose): the version is written then.
+  // The window is being closed by the operator's agreement (FormClose): the
+  // version is written then.
   void zamykanie();
 
  protected:
@@ -177,6 +181,8 @@ void chronione(const std::function<void()>& akcja);
 
 // The application's error handler. `dm` may be null (no database yet).
 void ustawObslugeBledow(db::TDM1* dm, Dialogs* dialogi);
-void obsluzWyjatek(const std::exception& e);
+// Shows the error (after closing any wait window); returns false when it was
+// a lost connection and the program is ending.
+bool obsluzWyjatek(const std::exception& e);
 
 }  // namespace vardum::app
