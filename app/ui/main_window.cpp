@@ -508,9 +508,7 @@ bool TJXT_vardum::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     if (w && w != Edit1 && w->window() == this && QApplication::activeModalWidget() == nullptr &&
         klawiszDlaKoduKreskowego(k->key(), QApplication::focusWidget() == Edit1)) {
-      Edit1->setFocus();
-      QKeyEvent kopia(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
-      QCoreApplication::sendEvent(Edit1, &kopia);
+      przekazDoPolaKodu(*k);
       return true;
     }
   }
@@ -518,13 +516,20 @@ bool TJXT_vardum::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TJXT_vardum::keyPressEvent(QKeyEvent* e) {
-  if (klawiszDlaKoduKreskowego(e->key(), false)) {
-    Edit1->setFocus();
-    QKeyEvent kopia(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
-    QCoreApplication::sendEvent(Edit1, &kopia);
+  if (!FPrzekazywanieKlawisza && klawiszDlaKoduKreskowego(e->key(), false)) {
+    przekazDoPolaKodu(*e);
     return;
   }
   QWidget::keyPressEvent(e);
+}
+
+void TJXT_vardum::przekazDoPolaKodu(const QKeyEvent& k) {
+  if (FPrzekazywanieKlawisza) return;
+  FPrzekazywanieKlawisza = true;
+  Edit1->setFocus();
+  QKeyEvent kopia(QEvent::KeyPress, k.key(), k.modifiers(), k.text());
+  QCoreApplication::sendEvent(Edit1, &kopia);
+  FPrzekazywanieKlawisza = false;
 }
 
 void TJXT_vardum::closeEvent(QCloseEvent* e) {

@@ -153,6 +153,8 @@ class TJXT_vardum : public QWidget {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // Hands a key to the hidden code field (a scanner types wherever the focus is).
+  void przekazDoPolaKodu(const QKeyEvent& k);
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -172,6 +174,9 @@ class TJXT_vardum : public QWidget {
   bool FKoniec = false;
   bool FParagonOtwarty = false;
   bool FZamykanieDozwolone = false;
+  // Set while a key is being handed to Edit1: a key Edit1 does not take
+  // comes back up to this window and must not be handed over again.
+  bool FPrzekazywanieKlawisza = false;
 };
 
 // Runs an action, slot or timer handler; an exception goes to the

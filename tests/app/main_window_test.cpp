@@ -3,6 +3,8 @@
 // wait window up.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QWindow>
 
@@ -182,6 +184,25 @@ TEST_F(OknoGlowne, CloseRequestTakesTheExitButtonsRoad) {
     EXPECT_EQ(zamykanie.count(), p.zamknieta ? 1 : 0);
     if (!p.zamknieta) EXPECT_TRUE(o->blokowanie->isActive());
   }
+}
+
+// A key the code field does not take comes back up to the window; it must
+// not be handed to the field again (that recursed until the stack ran out).
+TEST_F(OknoGlowne, KeysTheCodeFieldDoesNotTakeEndAtOnce) {
+  auto o = okno();
+  o->show();
+  for (const auto& [klawisz, mod] :
+       {std::pair{Qt::Key_Shift, Qt::ShiftModifier}, std::pair{Qt::Key_F5, Qt::NoModifier},
+        std::pair{Qt::Key_F12, Qt::ShiftModifier}, std::pair{Qt::Key_Control, Qt::ControlModifier}}) {
+    QKeyEvent e(QEvent::KeyPress, klawisz, mod);
+    QApplication::sendEvent(o.get(), &e);
+  }
+  // A character still lands in the code field.
+  QKeyEvent a(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  QApplication::sendEvent(o.get(), &a);
+  auto* pole = o->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  ASSERT_NE(pole, nullptr);
+  EXPECT_EQ(pole->text(), QStringLiteral("5"));
 }
 
 TEST_F(OknoGlowne, ProgramsOwnEndClosesWithoutAsking) {
