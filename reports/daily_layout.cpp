@@ -77,9 +77,9 @@ ModelWydruku ukladRaportuDziennego(const DaneRaportuDziennego& d, const util::TW
     if (szary) continue;
     rk += x.karta, rp += x.przelew, rg += x.gotowka, rkar += x.karnet, rinne += x.inne, rkauc += x.kaucje;
   }
-  r1.podsumowanie = podsumowanieKwot(k1, {"Razem:", kwotaWaluty(rk), kwotaWaluty(rp), kwotaWaluty(rg),
-                                          kwotaWaluty(rkar), kwotaWaluty(rinne),
-                                          kwotaWaluty(rk + rp + rg + rkar + rinne)});
+  r1.podsumowanie =
+      podsumowanieKwot(k1, {"Razem:", kwotaWaluty(rk), kwotaWaluty(rp), kwotaWaluty(rg), kwotaWaluty(rkar),
+                            kwotaWaluty(rinne), kwotaWaluty(rk + rp + rg + rkar + rinne)});
 
   // 2. Deposits: only the lines that carry some.
   Raport r2 = nowyRaport(d, td, teraz, {QStringLiteral("KAUCJE"), opis});
@@ -88,8 +88,9 @@ ModelWydruku ukladRaportuDziennego(const DaneRaportuDziennego& d, const util::TW
   for (const KategoriaSprzedazy& x : d.kategorie) {
     if (zero(x.kaucje)) continue;
     const bool szary = x.nazwa == kParagonyNiezafiskalizowane;
-    r2.tresc.push_back(wierszKolumn(RodzajPasma::Szczegoly, k2, {x.nazwa + " - KAUCJE", kwotaWaluty(x.kaucje)},
-                                    c8, szary ? kSzary : QColor()));
+    r2.tresc.push_back(wierszKolumn(RodzajPasma::Szczegoly, k2,
+                                    {x.nazwa + " - KAUCJE", kwotaWaluty(x.kaucje)}, c8,
+                                    szary ? kSzary : QColor()));
   }
   if (!zero(rkauc)) r2.podsumowanie = podsumowanieKwot(k2, {"Razem:", kwotaWaluty(rkauc)});
 
@@ -130,18 +131,18 @@ ModelWydruku ukladRaportuDziennego(const DaneRaportuDziennego& d, const util::TW
   long double rk_pa = 0, rp_kar = 0, rg_pa = 0, rp_pa = 0;
   for (const AnulowanyParagon& x : d.anulowane) {
     const long double razem = x.karta + x.karnet + x.gotowka + x.przelew;
-    Pasmo p = wierszKolumn(RodzajPasma::Szczegoly, k4,
-                           {x.numer, x.dataAnulacji.toString("yyyy-MM-dd hh:mm"), x.anulowal, kwotaWaluty(x.karta),
-                            kwotaWaluty(x.karnet), kwotaWaluty(x.gotowka), kwotaWaluty(x.przelew),
-                            kwotaWaluty(razem)},
-                           c8);
+    Pasmo p = wierszKolumn(
+        RodzajPasma::Szczegoly, k4,
+        {x.numer, x.dataAnulacji.toString("yyyy-MM-dd hh:mm"), x.anulowal, kwotaWaluty(x.karta),
+         kwotaWaluty(x.karnet), kwotaWaluty(x.gotowka), kwotaWaluty(x.przelew), kwotaWaluty(razem)},
+        c8);
     if (!x.powod.trimmed().isEmpty()) p.potomne.push_back(opisPod(x.powod.trimmed()));
     r4.tresc.push_back(p);
     rk_pa += x.karta, rp_kar += x.karnet, rg_pa += x.gotowka, rp_pa += x.przelew;
   }
-  r4.podsumowanie = podsumowanieKwot(k4, {"Razem:", "", "", kwotaWaluty(rk_pa), kwotaWaluty(rp_kar),
-                                          kwotaWaluty(rg_pa), kwotaWaluty(rp_pa),
-                                          kwotaWaluty(rk_pa + rp_kar + rg_pa + rp_pa)});
+  r4.podsumowanie =
+      podsumowanieKwot(k4, {"Razem:", "", "", kwotaWaluty(rk_pa), kwotaWaluty(rp_kar), kwotaWaluty(rg_pa),
+                            kwotaWaluty(rp_pa), kwotaWaluty(rk_pa + rp_kar + rg_pa + rp_pa)});
 
   // 5. Invoice corrections.
   Raport r5 = nowyRaport(d, td, teraz, {QStringLiteral("KOREKTY FAKTUR"), opis});
@@ -150,11 +151,11 @@ ModelWydruku ukladRaportuDziennego(const DaneRaportuDziennego& d, const util::TW
       naglowekKolumn(k5, {"Faktura", "Data wystawienia", "Wystawił", "Karta", "Gotówka", "Przelew", "Razem"});
   long double rk_f = 0, rg_f = 0, rp_f = 0;
   for (const KorektaFaktury& x : d.korekty) {
-    Pasmo p = wierszKolumn(RodzajPasma::Szczegoly, k5,
-                           {x.faktura, x.data.toString("yyyy-MM-dd"), x.wystawil + " [" + x.rejestr + "]",
-                            kwotaWaluty(x.karta), kwotaWaluty(x.gotowka), kwotaWaluty(x.przelew),
-                            kwotaWaluty(x.karta + x.gotowka + x.przelew)},
-                           c8);
+    Pasmo p = wierszKolumn(
+        RodzajPasma::Szczegoly, k5,
+        {x.faktura, x.data.toString("yyyy-MM-dd"), x.wystawil + " [" + x.rejestr + "]", kwotaWaluty(x.karta),
+         kwotaWaluty(x.gotowka), kwotaWaluty(x.przelew), kwotaWaluty(x.karta + x.gotowka + x.przelew)},
+        c8);
     if (!x.uwagi.trimmed().isEmpty()) p.potomne.push_back(opisPod(x.uwagi.trimmed()));
     r5.tresc.push_back(p);
     rk_f += x.karta, rg_f += x.gotowka, rp_f += x.przelew;
@@ -169,18 +170,18 @@ ModelWydruku ukladRaportuDziennego(const DaneRaportuDziennego& d, const util::TW
       k6, {"Paragon", "Data wpisu", "Wpisał", "Karta", "Karnet", "Gotówka", "Przelew", "Razem"});
   long double rk_kk = 0, rg_kk = 0, rp_kk = 0;
   for (const KorektaKarnetu& x : d.korektyKarnetow) {
-    Pasmo p = wierszKolumn(RodzajPasma::Szczegoly, k6,
-                           {x.paragon, x.dataWpisu.toString("dd/MM/yyyy HH:mm"), x.wpisal, kwotaWaluty(x.karta),
-                            kwotaWaluty(0), kwotaWaluty(x.gotowka), kwotaWaluty(x.przelew),
-                            kwotaWaluty(x.karta + x.gotowka + x.przelew)},
-                           c8);
+    Pasmo p = wierszKolumn(
+        RodzajPasma::Szczegoly, k6,
+        {x.paragon, x.dataWpisu.toString("dd/MM/yyyy HH:mm"), x.wpisal, kwotaWaluty(x.karta), kwotaWaluty(0),
+         kwotaWaluty(x.gotowka), kwotaWaluty(x.przelew), kwotaWaluty(x.karta + x.gotowka + x.przelew)},
+        c8);
     if (!x.powod.trimmed().isEmpty()) p.potomne.push_back(opisPod(x.powod.trimmed()));
     r6.tresc.push_back(p);
     rk_kk += x.karta, rg_kk += x.gotowka, rp_kk += x.przelew;
   }
-  r6.podsumowanie = podsumowanieKwot(k6, {"Razem:", "", "", kwotaWaluty(rk_kk), kwotaWaluty(0),
-                                          kwotaWaluty(rg_kk), kwotaWaluty(rp_kk),
-                                          kwotaWaluty(rk_kk + rg_kk + rp_kk)});
+  r6.podsumowanie =
+      podsumowanieKwot(k6, {"Razem:", "", "", kwotaWaluty(rk_kk), kwotaWaluty(0), kwotaWaluty(rg_kk),
+                            kwotaWaluty(rp_kk), kwotaWaluty(rk_kk + rg_kk + rp_kk)});
 
   // 7. Signatures (only with the sales section).
   Raport r7;

@@ -5,9 +5,7 @@ namespace vardum::reports {
 namespace {
 
 // The period and firm conditions of a date column.
-std::string okres(const std::string& kolumna) {
-  return kolumna + " >= :DT1 and " + kolumna + " < :DT2";
-}
+std::string okres(const std::string& kolumna) { return kolumna + " >= :DT1 and " + kolumna + " < :DT2"; }
 
 // Sum over the documents of the payment rows of one form of a document.
 // `rodzaj` is a quoted code, or empty for every code other than the four
@@ -40,8 +38,9 @@ std::string select(const Kategoria& k, int znak = 1) {
   return "select " + std::to_string(k.kolejnosc) + " as KOLEJNOSC, cast('" + k.nazwa +
          "' as varchar(60)) as NAZWA,\r\n  " + kolumna(k.karta, "KWOTA_KARTA", znak) + ",\r\n  " +
          kolumna(k.gotowka, "KWOTA_GOTOWKA", znak) + ",\r\n  " + kolumna(k.przelew, "KWOTA_PRZELEW", znak) +
-         ",\r\n  " + kolumna(k.karnet, "KWOTA_KARNET", znak) + ",\r\n  " + kolumna(k.inne, "KWOTA_INNE", znak) +
-         ",\r\n  " + kolumna(k.kaucje, "KWOTA_KAUCJE", znak) + "\r\n" + k.zrodlo;
+         ",\r\n  " + kolumna(k.karnet, "KWOTA_KARNET", znak) + ",\r\n  " +
+         kolumna(k.inne, "KWOTA_INNE", znak) + ",\r\n  " + kolumna(k.kaucje, "KWOTA_KAUCJE", znak) + "\r\n" +
+         k.zrodlo;
 }
 
 Kategoria paragony(int kol, const std::string& nazwa, const std::string& zrodlo) {
@@ -94,7 +93,8 @@ std::string noty(int kol, const std::string& nazwa, const std::string& rodzaj, i
 // the same firm, series and customer that settles the fee row.
 const char* kOplataKlimatyczna =
     "from (select K.TYP, K.KWOTA,\r\n"
-    "        coalesce((select first 1 case when Z.TYP = 'KP' then 'G' when Z.TYP_TRANZAKCJI = 'Kk' then 'K'\r\n"
+    "        coalesce((select first 1 case when Z.TYP = 'KP' then 'G' when Z.TYP_TRANZAKCJI = 'Kk' then "
+    "'K'\r\n"
     "                                      else 'P' end\r\n"
     "                  from KASA Z\r\n"
     "                  where Z.FIRMA = K.FIRMA and Z.SERIA = K.SERIA and Z.ID_KLIENTA is not distinct from "
@@ -102,7 +102,8 @@ const char* kOplataKlimatyczna =
     "                    and Z.TYP_TRANZAKCJI in ('Kk', 'Kp') and Z.ID_TRANZAKCJI = K.ID\r\n"
     "                  order by Z.DATA desc, Z.ID desc), 'G') as FORMA\r\n"
     "      from KASA K\r\n"
-    "      where K.TYP_TRANZAKCJI in ('OK', 'UM') and K.DATA >= :DT1 and K.DATA < :DT2 and K.FIRMA = :FIRMA\r\n"
+    "      where K.TYP_TRANZAKCJI in ('OK', 'UM') and K.DATA >= :DT1 and K.DATA < :DT2 and K.FIRMA = "
+    ":FIRMA\r\n"
     "        and K.SERIA = :SERIA) O";
 
 }  // namespace
@@ -113,23 +114,24 @@ std::string zapytanieKategorii() {
   const std::string det = " and D.FIRMA = :FIRMA and D.SERIA = :SERIA";
   czesci.push_back(
       select(paragony(1, "PARAGONY (wszystkie)", "from DET_NAG D where " + okres("D.DATA_WPISU") + det)));
-  czesci.push_back(select(paragony(2, "PARAGONY NIEZAFISKALIZOWANE",
-                                   "from DET_NAG D where " + okres("D.DATA_WPISU") + det +
-                                       " and D.FISKALIZACJA = 'N'")));
-  czesci.push_back(select(paragony(3, "PARAGONY ANULOWANE",
-                                   "from DET_NAG D join DET_ANUL A on A.ID_NAG = D.ID where " +
-                                       okres("A.DATA_ANULACJI") + det),
-                          -1));
+  czesci.push_back(
+      select(paragony(2, "PARAGONY NIEZAFISKALIZOWANE",
+                      "from DET_NAG D where " + okres("D.DATA_WPISU") + det + " and D.FISKALIZACJA = 'N'")));
+  czesci.push_back(select(
+      paragony(3, "PARAGONY ANULOWANE",
+               "from DET_NAG D join DET_ANUL A on A.ID_NAG = D.ID where " + okres("A.DATA_ANULACJI") + det),
+      -1));
   const char* rodzaje[][2] = {{"SPRZEDAŻ", ""}, {"ZALICZKI", "ZL"}, {"DOFINANSOWANIA", "DF"}};
   int kol = 4;
   for (const char* fisk : {"T", "N"}) {
-    const std::string przedrostek = std::string("FAKTURY ") + (fisk[0] == 'T' ? "ZAFISKALIZOWANE" : "NIEZAFISKALIZOWANE");
+    const std::string przedrostek =
+        std::string("FAKTURY ") + (fisk[0] == 'T' ? "ZAFISKALIZOWANE" : "NIEZAFISKALIZOWANE");
     for (const auto& r : rodzaje) {
-      const std::string seria = r[1][0] == '\0' ? "F.SERIA = :SERIA"
-                                                : std::string("F.SERIA = '") + r[1] +
-                                                      "' and F.REJESTR_ZAPISUJACY = :SERIA";
-      czesci.push_back(select(faktury(kol++, przedrostek + " - " + r[0],
-                                      seria + " and F.FISKALIZACJA = '" + fisk + "'")));
+      const std::string seria =
+          r[1][0] == '\0' ? "F.SERIA = :SERIA"
+                          : std::string("F.SERIA = '") + r[1] + "' and F.REJESTR_ZAPISUJACY = :SERIA";
+      czesci.push_back(
+          select(faktury(kol++, przedrostek + " - " + r[0], seria + " and F.FISKALIZACJA = '" + fisk + "'")));
     }
   }
   czesci.push_back(select(korekty(kol++, "FAKTURY KOREKTY - SPRZEDAŻ", "K.TYP = :SERIA")));
@@ -137,24 +139,23 @@ std::string zapytanieKategorii() {
   for (const auto& r : korektyRodzaje)
     czesci.push_back(select(korekty(kol++, std::string("FAKTURY KOREKTY - ") + r[0],
                                     std::string("K.TYP = '") + r[1] + "' and K.REJESTR_ZLECAJACY = :SERIA")));
-  czesci.push_back(select({kol++, "KARNETY", platnosc("KARNET_DOLADOANIA_PL", "N", "'K'"),
-                           platnosc("KARNET_DOLADOANIA_PL", "N", "'G'"),
-                           platnosc("KARNET_DOLADOANIA_PL", "N", "'P'"), "0",
-                           platnosc("KARNET_DOLADOANIA_PL", "N", ""), "0",
-                           "from KARNET_DOLADOANIA N where " + okres("N.DATA") +
-                               " and N.FIRMA = :FIRMA and N.SERIA = :SERIA"}));
-  czesci.push_back(select({kol++, "KARNETY KOREKTY", "coalesce(sum(KK.KWOTA_KARTA), 0)",
-                           "coalesce(sum(KK.KWOTA_GOTOWKA), 0)", "coalesce(sum(KK.KWOTA_PRZELEW), 0)", "0", "0",
-                           "0",
-                           "from KARNETY_KOREKTY_PLATNOSCI KK where " + okres("KK.DATA_SPRZEDAZY") +
-                               " and KK.FIRMA = :FIRMA and KK.SERIA = :SERIA"}));
+  czesci.push_back(select(
+      {kol++, "KARNETY", platnosc("KARNET_DOLADOANIA_PL", "N", "'K'"),
+       platnosc("KARNET_DOLADOANIA_PL", "N", "'G'"), platnosc("KARNET_DOLADOANIA_PL", "N", "'P'"), "0",
+       platnosc("KARNET_DOLADOANIA_PL", "N", ""), "0",
+       "from KARNET_DOLADOANIA N where " + okres("N.DATA") + " and N.FIRMA = :FIRMA and N.SERIA = :SERIA"}));
+  czesci.push_back(
+      select({kol++, "KARNETY KOREKTY", "coalesce(sum(KK.KWOTA_KARTA), 0)",
+              "coalesce(sum(KK.KWOTA_GOTOWKA), 0)", "coalesce(sum(KK.KWOTA_PRZELEW), 0)", "0", "0", "0",
+              "from KARNETY_KOREKTY_PLATNOSCI KK where " + okres("KK.DATA_SPRZEDAZY") +
+                  " and KK.FIRMA = :FIRMA and KK.SERIA = :SERIA"}));
   czesci.push_back(noty(kol++, "NOTY KSIĘGOWE - OBCIĄŻENIOWE", "O", 1));
   czesci.push_back(noty(kol++, "NOTY KSIĘGOWE - UZNANIOWE", "U", -1));
-  czesci.push_back(select({kol++, "OPŁATA KLIMATYCZNA", "coalesce(sum(case when O.FORMA = 'K' then O.KWOTA end), 0)",
-                           "coalesce(sum(case when O.FORMA = 'G' then case when O.TYP = 'KP' then O.KWOTA else "
-                           "-O.KWOTA end end), 0)",
-                           "coalesce(sum(case when O.FORMA = 'P' then O.KWOTA end), 0)", "0", "0", "0",
-                           kOplataKlimatyczna}));
+  czesci.push_back(select(
+      {kol++, "OPŁATA KLIMATYCZNA", "coalesce(sum(case when O.FORMA = 'K' then O.KWOTA end), 0)",
+       "coalesce(sum(case when O.FORMA = 'G' then case when O.TYP = 'KP' then O.KWOTA else "
+       "-O.KWOTA end end), 0)",
+       "coalesce(sum(case when O.FORMA = 'P' then O.KWOTA end), 0)", "0", "0", "0", kOplataKlimatyczna}));
   // The guests' baskets end before the next midnight like every other
   // category: an entry made at 00:00 belongs to the new day only.
   czesci.push_back(select({kol++, "KOSZYKI KLIENCKIE", "0", "0", "0", "0",
@@ -166,9 +167,9 @@ std::string zapytanieKategorii() {
                                okres("S.DATA_WPISU")}));
   std::string s = "select * from (\r\n";
   for (std::size_t i = 0; i < czesci.size(); ++i) s += (i ? "\r\nunion all\r\n" : "") + czesci[i];
-  s +=
-      "\r\n) X\r\nwhere abs(X.KWOTA_KARTA) + abs(X.KWOTA_GOTOWKA) + abs(X.KWOTA_PRZELEW) + abs(X.KWOTA_KARNET) "
-      "+ abs(X.KWOTA_INNE) > 0.005\r\norder by X.KOLEJNOSC";
+  s += "\r\n) X\r\nwhere abs(X.KWOTA_KARTA) + abs(X.KWOTA_GOTOWKA) + abs(X.KWOTA_PRZELEW) + "
+       "abs(X.KWOTA_KARNET) "
+       "+ abs(X.KWOTA_INNE) > 0.005\r\norder by X.KOLEJNOSC";
   return s;
 }
 
@@ -189,7 +190,8 @@ std::string fakturyFiskalne(const std::string& nazwa, const std::string& warunek
 
 std::string zapytanieFiskalnych() {
   return "select * from (\r\n"
-         "select cast('PARAGONY ZAFISKALIZOWANE' as varchar(60)) as NAZWA, cast(coalesce(sum(D.BRUTTO), 0) as "
+         "select cast('PARAGONY ZAFISKALIZOWANE' as varchar(60)) as NAZWA, cast(coalesce(sum(D.BRUTTO), 0) "
+         "as "
          "D_KWOTA4) as KWOTA\r\nfrom DET_NAG D where " +
          okres("D.DATA_WPISU") +
          " and D.FIRMA = :FIRMA and D.SERIA = :SERIA and D.FISKALIZACJA = 'T'\r\nunion all\r\n" +
@@ -249,10 +251,14 @@ DaneRaportuDziennego czytajRaportDzienny(db::TDM1& dm, int firma, const std::str
     for (const char* p : {"DT1", "DT2", "FIRMA", "SERIA", "SERIA1"}) {
       if (!q.hasParam(p)) continue;
       const std::string n = p;
-      if (n == "DT1") q.setParam(p, QDateTime(od, QTime(0, 0)));
-      else if (n == "DT2") q.setParam(p, QDateTime(doDnia.addDays(1), QTime(0, 0)));
-      else if (n == "FIRMA") q.setParam(p, firma);
-      else q.setParam(p, seria);
+      if (n == "DT1")
+        q.setParam(p, QDateTime(od, QTime(0, 0)));
+      else if (n == "DT2")
+        q.setParam(p, QDateTime(doDnia.addDays(1), QTime(0, 0)));
+      else if (n == "FIRMA")
+        q.setParam(p, firma);
+      else
+        q.setParam(p, seria);
     }
     q.open();
     q.first();
@@ -262,9 +268,9 @@ DaneRaportuDziennego czytajRaportDzienny(db::TDM1& dm, int firma, const std::str
   db::Query k(tr, zapytanieKategorii());
   otworz(k);
   for (; !k.isEmpty() && !k.eof(); k.next())
-    d.kategorie.push_back({k.field("NAZWA").toQString().trimmed(), num(k, "KWOTA_KARTA"), num(k, "KWOTA_GOTOWKA"),
-                           num(k, "KWOTA_PRZELEW"), num(k, "KWOTA_KARNET"), num(k, "KWOTA_INNE"),
-                           num(k, "KWOTA_KAUCJE")});
+    d.kategorie.push_back({k.field("NAZWA").toQString().trimmed(), num(k, "KWOTA_KARTA"),
+                           num(k, "KWOTA_GOTOWKA"), num(k, "KWOTA_PRZELEW"), num(k, "KWOTA_KARNET"),
+                           num(k, "KWOTA_INNE"), num(k, "KWOTA_KAUCJE")});
 
   db::Query a(tr, kZapytanieAnulowanych);
   otworz(a);
@@ -310,7 +316,9 @@ DaneRaportuDziennego czytajRaportDzienny(db::TDM1& dm, int firma, const std::str
     p.dataWpisu = kk.field("DATA_WPISU").toDateTime();
     const QString forma = kk.field("PLATNOSC").toQString().trimmed();
     const long double kwota = num(kk, "KWOTA");
-    (forma == "K" ? p.karta : forma == "G" ? p.gotowka : p.przelew) = forma == "P" || forma == "K" || forma == "G" ? kwota : 0;
+    (forma == "K"   ? p.karta
+     : forma == "G" ? p.gotowka
+                    : p.przelew) = forma == "P" || forma == "K" || forma == "G" ? kwota : 0;
     d.korektyKarnetow.push_back(std::move(p));
   }
 

@@ -7,7 +7,8 @@
 
 namespace vardum::reports {
 
-WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydruku& m, const CelRaportu& cel) {
+WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydruku& m,
+                         const CelRaportu& cel) {
   WynikRaportu w;
   if (m.strony.empty()) {
     w.ok = true;

@@ -24,9 +24,9 @@ struct WynikRaportu {
 };
 
 struct CelRaportu {
-  platform::Drukowanie* drukowanie = nullptr;            // printing (td.drukarka, td.kopi)
-  std::function<void(const ModelWydruku&)> podglad;      // shown when td.podglad
-  std::string plikPdf;                                   // when set: saved there instead
+  platform::Drukowanie* drukowanie = nullptr;        // printing (td.drukarka, td.kopi)
+  std::function<void(const ModelWydruku&)> podglad;  // shown when td.podglad
+  std::string plikPdf;                               // when set: saved there instead
 };
 
 inline constexpr const char* kNieZapisanoPdf = "Nie można zapisać pliku: ";

@@ -13,14 +13,16 @@ namespace {
 // Ordered by the payment forms' order key: a code without a payment form
 // (no name, key 9999) comes after every known form.
 const char* kZapytanie =
-    "select iif(X.RODZAJ = '|', 'KOSZYK', PL.NAZWA) as RODZAJ_NAZWA, X.RODZAJ, coalesce(PL.KOLEJNOSC, 9999) as "
+    "select iif(X.RODZAJ = '|', 'KOSZYK', PL.NAZWA) as RODZAJ_NAZWA, X.RODZAJ, coalesce(PL.KOLEJNOSC, 9999) "
+    "as "
     "KOLEJNOSC,\r\n"
     "       cast(sum(X.KWOTA) as D_KWOTA4) as KWOTA\r\n"
     "from (select PL.RODZAJ, PL.KWOTA\r\n"
     "      from DET_NAG P\r\n"
     "      left join DET_NAG_PL PL on PL.ID_NAG = P.ID\r\n"
     "      left join DET_ANUL A on A.ID_NAG = P.ID\r\n"
-    "      where P.DATA_WPISU between :DT1 and :DT2 and P.FIRMA = :FIRMA and P.SERIA = :SERIA and A.ID_NAG is "
+    "      where P.DATA_WPISU between :DT1 and :DT2 and P.FIRMA = :FIRMA and P.SERIA = :SERIA and A.ID_NAG "
+    "is "
     "null\r\n"
     "        and P.ID_ZATWIERDZIL = :ID_OPERATOR\r\n"
     "      union all\r\n"
@@ -28,7 +30,8 @@ const char* kZapytanie =
     "      from FK_NAG F\r\n"
     "      left join FK_NAG_PL PL on PL.ID_NAG = F.ID\r\n"
     "      where F.DATA_WPISU between :DT1 and :DT2 and F.FIRMA = :FIRMA\r\n"
-    "        and (F.SERIA = :SERIA or (F.SERIA = 'ZL' and F.REJESTR_ZAPISUJACY = :SERIA)) and F.ID_OPERATORA = "
+    "        and (F.SERIA = :SERIA or (F.SERIA = 'ZL' and F.REJESTR_ZAPISUJACY = :SERIA)) and F.ID_OPERATORA "
+    "= "
     ":ID_OPERATOR\r\n"
     "      union all\r\n"
     "      select K.PLATNOSC, K.NETTO\r\n"
@@ -41,7 +44,8 @@ const char* kZapytanie =
     "      from KURACJUSZE_KOSZYK S\r\n"
     "      join KURACJUSZE KU on KU.ID = S.ID_KURACJUSZA\r\n"
     "      join TYP_POBYTU T on T.ID = KU.TYP_POBYTU\r\n"
-    "      where S.DATA_WPISU between :DT1 and :DT2 and T.FIRMA = :FIRMA and S.SERIA = :SERIA and S.OPERATOR = "
+    "      where S.DATA_WPISU between :DT1 and :DT2 and T.FIRMA = :FIRMA and S.SERIA = :SERIA and S.OPERATOR "
+    "= "
     ":OPERATOR) X\r\n"
     "left join FK_FORMY_PL PL on PL.KLUCZ = X.RODZAJ\r\n"
     "group by 1, 2, 3\r\n"
@@ -83,7 +87,8 @@ ModelWydruku ukladRozliczenia(const std::vector<WierszRozliczenia>& w, const uti
   const std::vector<Kolumna> k{{0, 120, Wyrownanie::DoLewej}, {120, 70, Wyrownanie::DoPrawej}};
   long double suma_sp = 0, suma_koszyk = 0;
   for (const WierszRozliczenia& x : w) {
-    r.tresc.push_back(wierszKolumn(RodzajPasma::Szczegoly, k, {x.nazwa, kwotaWaluty(x.kwota)}, czcionkaRaportu(10)));
+    r.tresc.push_back(
+        wierszKolumn(RodzajPasma::Szczegoly, k, {x.nazwa, kwotaWaluty(x.kwota)}, czcionkaRaportu(10)));
     long double& s = x.rodzaj == kRodzajKoszyk ? suma_koszyk : suma_sp;
     s = r2(s + x.kwota);
   }
@@ -98,13 +103,16 @@ ModelWydruku ukladRozliczenia(const std::vector<WierszRozliczenia>& w, const uti
   return r.rozloz(QStringLiteral("Obroty w/g pracownika ") + opis);
 }
 
-WynikRaportu drukujSprzedazWgPlatnosci(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
-                                       const CelRaportu& cel) {
-  return drukujRaport(dm, stacja, td, db::kWydrukSprzedazWgPlatnosci, [&] {
-    const auto w = czytajRozliczenie(dm, stacja.firma, td.pytanie, td.id_tabeli, td.tlo, td.dt1.date(),
-                                     td.dt2.date());
-    return ukladRozliczenia(w, td, {}, QDateTime::currentDateTime());
-  }, cel);
+WynikRaportu drukujSprzedazWgPlatnosci(db::TDM1& dm, const db::StationContext& stacja,
+                                       const util::TWydruk& td, const CelRaportu& cel) {
+  return drukujRaport(
+      dm, stacja, td, db::kWydrukSprzedazWgPlatnosci,
+      [&] {
+        const auto w = czytajRozliczenie(dm, stacja.firma, td.pytanie, td.id_tabeli, td.tlo, td.dt1.date(),
+                                         td.dt2.date());
+        return ukladRozliczenia(w, td, {}, QDateTime::currentDateTime());
+      },
+      cel);
 }
 
 }  // namespace vardum::reports

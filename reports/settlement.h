@@ -20,8 +20,8 @@
 namespace vardum::reports {
 
 struct WierszRozliczenia {
-  QString nazwa;    // the payment form's name, "KOSZYK", empty for an unknown code
-  QString rodzaj;   // the payment code, "|" for guests' baskets
+  QString nazwa;      // the payment form's name, "KOSZYK", empty for an unknown code
+  QString rodzaj;     // the payment code, "|" for guests' baskets
   int kolejnosc = 0;  // order key; 9999 when the code has no payment form
   long double kwota = 0;
 };
@@ -40,7 +40,7 @@ ModelWydruku ukladRozliczenia(const std::vector<WierszRozliczenia>& w, const uti
 // `drukuj`: printout 30003 for operator `td.id_tabeli` (`td.tlo` his
 // surname), series `td.pytanie`, days `td.dt1`..`td.dt2`; nothing printed
 // when the operator sold nothing.
-WynikRaportu drukujSprzedazWgPlatnosci(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
-                                       const CelRaportu& cel);
+WynikRaportu drukujSprzedazWgPlatnosci(db::TDM1& dm, const db::StationContext& stacja,
+                                       const util::TWydruk& td, const CelRaportu& cel);
 
 }  // namespace vardum::reports

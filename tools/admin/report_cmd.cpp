@@ -59,7 +59,7 @@ using Raport = std::function<reports::WynikRaportu(db::TDM1&, const db::StationC
 int report(const QStringList& args) {
   Opcje o;
   const std::map<QString, Raport> raporty{{"daily", reports::drukujRaportDzienny},
-                                        {"operator", reports::drukujSprzedazWgPlatnosci}};
+                                          {"operator", reports::drukujSprzedazWgPlatnosci}};
   if (args.isEmpty() || !raporty.count(args[0]) || !czytajOpcje(args, o) ||
       (o.count("pdf") == 0) == (o.count("printer") == 0)) {
     std::fprintf(stderr, "usage: vardum-jxt-admin %s\n", kUzycie);
@@ -85,11 +85,12 @@ int report(const QStringList& args) {
     std::fprintf(stderr, "report: bad date\n");
     return 2;
   }
-  td.pytanie = o.count("series") ? o.at("series").toStdString()
-                                 : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
-                                       .trimmed()
-                                       .left(2)
-                                       .toStdString();
+  td.pytanie = o.count("series")
+                   ? o.at("series").toStdString()
+                   : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
+                         .trimmed()
+                         .left(2)
+                         .toStdString();
   td.tytul = opcja(o, "title").toStdString();
   td.tlo = opcja(o, args[0] == "operator" ? "operator" : "prepared-by").toStdString();
   td.id_tabeli = opcja(o, "operator-id").toInt();

@@ -15,58 +15,76 @@ class DailyReport : public testing::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    exec("insert into OPERATORZY (ID, NAZWISKO, NAZWISKO1, IMIE) values (7, 'Anna Kowalska', 'Kowalska', 'Anna')");
+    exec(
+        "insert into OPERATORZY (ID, NAZWISKO, NAZWISKO1, IMIE) values (7, 'Anna Kowalska', 'Kowalska', "
+        "'Anna')");
     paragon(1, "2024-05-10 10:00", "T", {{"K", "30"}, {"G", "20"}});
     paragon(2, "2024-05-10 11:00", "N", {{"G", "15"}});
     paragon(3, "2024-05-09 18:00", "T", {{"G", "40"}});  // issued yesterday, cancelled today
-    exec("insert into DET_ANUL (ID_NAG, DATA_ANULACJI, ANULOWAL, POWOD) values (3, '2024-05-10 09:00', 7, "
-         "'Pomyłka kelnera')");
-    paragon(4, "2024-05-10 00:00", "T", {{"G", "5"}});     // the first moment of the day
-    paragon(5, "2024-05-11 00:00", "T", {{"G", "1000"}});  // the next day
+    exec(
+        "insert into DET_ANUL (ID_NAG, DATA_ANULACJI, ANULOWAL, POWOD) values (3, '2024-05-10 09:00', 7, "
+        "'Pomyłka kelnera')");
+    paragon(4, "2024-05-10 00:00", "T", {{"G", "5"}});          // the first moment of the day
+    paragon(5, "2024-05-11 00:00", "T", {{"G", "1000"}});       // the next day
     paragon(6, "2024-05-10 12:00", "T", {{"G", "999"}}, "PB");  // another series
-    exec("insert into FK_NAG (ID, FIRMA, SERIA, DATA_WYSTAWIENIA, BRUTTO, FISKALIZACJA) values (1, 1, 'PA', "
-         "'2024-05-10', 100, 'T')");
+    exec(
+        "insert into FK_NAG (ID, FIRMA, SERIA, DATA_WYSTAWIENIA, BRUTTO, FISKALIZACJA) values (1, 1, 'PA', "
+        "'2024-05-10', 100, 'T')");
     exec("insert into FK_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (1, 'P', 100)");
-    exec("insert into FK_NAG (ID, FIRMA, SERIA, REJESTR_ZAPISUJACY, DATA_WYSTAWIENIA, BRUTTO, FISKALIZACJA) "
-         "values (2, 1, 'ZL', 'PA', '2024-05-10', 20, 'T')");
+    exec(
+        "insert into FK_NAG (ID, FIRMA, SERIA, REJESTR_ZAPISUJACY, DATA_WYSTAWIENIA, BRUTTO, FISKALIZACJA) "
+        "values (2, 1, 'ZL', 'PA', '2024-05-10', 20, 'T')");
     exec("insert into FK_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (2, 'K', 20)");
     exec("insert into FK_ZALICZKI (ID, ID_FK_NAG, ID_FK_ZAL) values (1, 1, 2)");
-    exec("insert into KS_NAG (ID, FIRMA, TYP, DATA, NUMER_CALY, WYSTAWIL1, REJESTR_ZLECAJACY, UWAGI) values "
-         "(1, 1, 'PA', '2024-05-10', 'KOR 1/PA/2024', 'Jan Nowak', 'PA', 'Zwrot za zupę')");
+    exec(
+        "insert into KS_NAG (ID, FIRMA, TYP, DATA, NUMER_CALY, WYSTAWIL1, REJESTR_ZLECAJACY, UWAGI) values "
+        "(1, 1, 'PA', '2024-05-10', 'KOR 1/PA/2024', 'Jan Nowak', 'PA', 'Zwrot za zupę')");
     exec("insert into KS_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (1, 'G', -5)");
-    exec("insert into KARNET_DOLADOANIA (ID, FIRMA, SERIA, DATA, KWOTA) values (1, 1, 'PA', '2024-05-10 13:00', "
-         "50)");
+    exec(
+        "insert into KARNET_DOLADOANIA (ID, FIRMA, SERIA, DATA, KWOTA) values (1, 1, 'PA', '2024-05-10 "
+        "13:00', "
+        "50)");
     exec("insert into KARNET_DOLADOANIA_PL (ID_NAG, RODZAJ, KWOTA) values (1, 'G', 50)");
-    exec("insert into NOTY_KS_NAG (ID, FIRMA, SERIA, DATA_WYSTAWIENIA, RODZAJ, WARTOSC, FORMA_PLATNOSCI) values "
-         "(1, 1, 'PA', '2024-05-10', 'O', 7, 'G')");
-    exec("insert into NOTY_KS_NAG (ID, FIRMA, SERIA, DATA_WYSTAWIENIA, RODZAJ, WARTOSC, FORMA_PLATNOSCI) values "
-         "(2, 1, 'PA', '2024-05-10', 'U', 3, 'K')");
-    exec("insert into KASA (ID, FIRMA, DATA, ROK, TYP, KWOTA, SERIA, TYP_TRANZAKCJI) values (1, 1, "
-         "'2024-05-10 14:00', 2024, 'KP', 6, 'PA', 'OK')");
-    exec("insert into KARNET_KOREKTA (ID, FIRMA, SERIA, ROK, NR, DATA_WPISU, PRZYCZYNA, PLATNOSC, KWOTA, "
-         "ID_OPERATORA) values (1, 1, 'PA', 2024, 3, '2024-05-10 15:00', 'Zwrot', 'P', 10, 7)");
+    exec(
+        "insert into NOTY_KS_NAG (ID, FIRMA, SERIA, DATA_WYSTAWIENIA, RODZAJ, WARTOSC, FORMA_PLATNOSCI) "
+        "values "
+        "(1, 1, 'PA', '2024-05-10', 'O', 7, 'G')");
+    exec(
+        "insert into NOTY_KS_NAG (ID, FIRMA, SERIA, DATA_WYSTAWIENIA, RODZAJ, WARTOSC, FORMA_PLATNOSCI) "
+        "values "
+        "(2, 1, 'PA', '2024-05-10', 'U', 3, 'K')");
+    exec(
+        "insert into KASA (ID, FIRMA, DATA, ROK, TYP, KWOTA, SERIA, TYP_TRANZAKCJI) values (1, 1, "
+        "'2024-05-10 14:00', 2024, 'KP', 6, 'PA', 'OK')");
+    exec(
+        "insert into KARNET_KOREKTA (ID, FIRMA, SERIA, ROK, NR, DATA_WPISU, PRZYCZYNA, PLATNOSC, KWOTA, "
+        "ID_OPERATORA) values (1, 1, 'PA', 2024, 3, '2024-05-10 15:00', 'Zwrot', 'P', 10, 7)");
     exec("insert into TYP_POBYTU (ID, FIRMA, NAZWA) values (1, 1, 'Sanatoryjny')");
     exec("insert into KURACJUSZE (ID, NAZWISKO, TYP_POBYTU) values (1, 'Wiśniewski', 1)");
     koszyk(1, "2024-05-10 16:00", "2", "12");
     koszyk(2, "2024-05-10 00:00", "1", "10");
     koszyk(3, "2024-05-11 00:00", "1", "500");  // counted on the next day only
   }
-  void paragon(int id, const char* kiedy, const char* fisk, std::vector<std::pair<const char*, const char*>> pl,
-               const char* seria = "PA") {
+  void paragon(int id, const char* kiedy, const char* fisk,
+               std::vector<std::pair<const char*, const char*>> pl, const char* seria = "PA") {
     std::string brutto = "0";
     for (auto& [r, k] : pl) brutto += std::string("+") + k;
-    exec("insert into DET_NAG (ID, FIRMA, SERIA, ROK, MIESIAC, NR, NETTO, VAT, DATA_WPISU, FISKALIZACJA) values (" +
-         std::to_string(id) + ", 1, '" + seria + "', 2024, 5, " + std::to_string(id) + ", " + brutto + ", 0, '" +
-         kiedy + "', '" + fisk + "')");
+    exec(
+        "insert into DET_NAG (ID, FIRMA, SERIA, ROK, MIESIAC, NR, NETTO, VAT, DATA_WPISU, FISKALIZACJA) "
+        "values (" +
+        std::to_string(id) + ", 1, '" + seria + "', 2024, 5, " + std::to_string(id) + ", " + brutto +
+        ", 0, '" + kiedy + "', '" + fisk + "')");
     for (auto& [r, k] : pl)
-      exec("insert into DET_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (" + std::to_string(id) + ", '" + r + "', " + k +
-           ")");
+      exec("insert into DET_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (" + std::to_string(id) + ", '" + r +
+           "', " + k + ")");
   }
   void koszyk(int id, const char* kiedy, const char* ilosc, const char* cena) {
     exec("insert into KURACJUSZE_KOSZYK (ID, ID_KURACJUSZA, CENA, ILOSC, RABAT, DATA_WPISU, SERIA) values (" +
          std::to_string(id) + ", 1, " + cena + ", " + ilosc + ", 0, '" + kiedy + "', 'PA')");
   }
-  DaneRaportuDziennego dzien() { return czytajRaportDzienny(station(), 1, "PA", QDate(2024, 5, 10), QDate(2024, 5, 10)); }
+  DaneRaportuDziennego dzien() {
+    return czytajRaportDzienny(station(), 1, "PA", QDate(2024, 5, 10), QDate(2024, 5, 10));
+  }
   util::TWydruk zadanie() {
     util::TWydruk td;
     td.handle_db = &station().connection();
@@ -79,8 +97,8 @@ class DailyReport : public testing::DatabaseTest {
   }
   int historia(const char* rodzaj) {
     db::Value v;
-    station().oneValue(std::string("select count(*) from WYD_HIS_DRUKARKA where RODZAJ = '") + rodzaj + "'", "", {},
-                       v);
+    station().oneValue(std::string("select count(*) from WYD_HIS_DRUKARKA where RODZAJ = '") + rodzaj + "'",
+                       "", {}, v);
     return v.toInt();
   }
   db::StationContext ctx{1, 1, 7};
@@ -133,7 +151,8 @@ TEST_F(DailyReport, EveryCategoryOfTheDay) {
 }
 
 TEST_F(DailyReport, LayoutSumsWithoutTheGreyLineAndNoDepositSection) {
-  const ModelWydruku m = ukladRaportuDziennego(dzien(), zadanie(), QDateTime(QDate(2024, 5, 10), QTime(22, 0)));
+  const ModelWydruku m =
+      ukladRaportuDziennego(dzien(), zadanie(), QDateTime(QDate(2024, 5, 10), QTime(22, 0)));
   bool szary = false, kaucje = false, suma = false, sprawdzenie = false, korektaKarnetu = false;
   for (const Strona& s : m.strony)
     for (const TekstNaStronie* t : s.teksty()) {

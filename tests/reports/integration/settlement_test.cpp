@@ -19,9 +19,11 @@ class OperatorSettlement : public testing::DatabaseTest {
   void paragon(int id, int zatwierdzil, const char* rodzaj, const char* kwota, bool anulowany = false) {
     exec("insert into DET_NAG (ID, FIRMA, SERIA, ROK, MIESIAC, DATA_WPISU, ID_ZATWIERDZIL) values (" +
          std::to_string(id) + ", 1, 'PA', 2024, 5, '2024-05-10 10:00', " + std::to_string(zatwierdzil) + ")");
-    exec("insert into DET_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (" + std::to_string(id) + ", '" + rodzaj + "', " +
-         kwota + ")");
-    if (anulowany) exec("insert into DET_ANUL (ID_NAG, DATA_ANULACJI) values (" + std::to_string(id) + ", '2024-05-10 11:00')");
+    exec("insert into DET_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (" + std::to_string(id) + ", '" + rodzaj +
+         "', " + kwota + ")");
+    if (anulowany)
+      exec("insert into DET_ANUL (ID_NAG, DATA_ANULACJI) values (" + std::to_string(id) +
+           ", '2024-05-10 11:00')");
   }
   void koszyk(const char* kto, const char* cena) {
     exec(std::string("insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, CENA, ILOSC, RABAT, DATA_WPISU, SERIA, "
@@ -36,17 +38,18 @@ class OperatorSettlement : public testing::DatabaseTest {
 TEST_F(OperatorSettlement, FormsInTheirOrderUnknownLastCancelledAndOthersLeftOut) {
   paragon(1, 7, "G", "20");
   paragon(2, 7, "K", "30");
-  paragon(3, 7, "X", "5");           // a code with no payment form
-  paragon(4, 7, "G", "100", true);   // cancelled
-  paragon(5, 8, "G", "1000");        // another operator
-  koszyk("Kowalska", "50");          // the same surname counts
-  koszyk("Nowak", "70");             // another operator's entry does not
+  paragon(3, 7, "X", "5");          // a code with no payment form
+  paragon(4, 7, "G", "100", true);  // cancelled
+  paragon(5, 8, "G", "1000");       // another operator
+  koszyk("Kowalska", "50");         // the same surname counts
+  koszyk("Nowak", "70");            // another operator's entry does not
   struct O {
     const char* nazwa;
     const char* rodzaj;
     double kwota;
   };
-  const std::vector<O> oczekiwane{{"Karta", "K", 30}, {"Gotówka", "G", 20}, {"KOSZYK", "|", 45}, {"", "X", 5}};
+  const std::vector<O> oczekiwane{
+      {"Karta", "K", 30}, {"Gotówka", "G", 20}, {"KOSZYK", "|", 45}, {"", "X", 5}};
   const auto w = czytaj();
   ASSERT_EQ(w.size(), oczekiwane.size());
   for (std::size_t i = 0; i < w.size(); ++i) {
