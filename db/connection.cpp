@@ -1,5 +1,7 @@
 #include "db/connection.h"
 
+#include "db/sql_texts.h"
+
 #include "db/statement_wire.h"
 #include "platform/background_tasks.h"
 #include "platform/ini_file.h"
@@ -216,7 +218,7 @@ void TDM1::afterConnect() {
   lastConnect_ = hooks_.tickMs();
   Value v;
   guid_.clear();
-  if (oneValue("select P_STRING100 from POMOCNICZA where POLE = :POLE", "POLE", {Value("GUID")}, v))
+  if (oneValue(tekstySql::kGuidBazy, "POLE", {Value("GUID")}, v))
     guid_ = trim(v.toString());
   tlsLastError.clear();
 }
@@ -342,7 +344,7 @@ QDateTime TDM1::serverTime() {
       return cachedTime_.addMSecs(static_cast<qint64>(now - cachedTick_));
   }
   Value v;
-  if (connected() && oneValue("select localtimestamp as DATA from RDB$DATABASE rows 1", "", {}, v) &&
+  if (connected() && oneValue(tekstySql::kCzasSerwera, "", {}, v) &&
       v.kind() == Value::Kind::Timestamp) {
     std::lock_guard<std::mutex> g(timeMutex_);
     cachedTime_ = v.toDateTime();

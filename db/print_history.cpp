@@ -1,5 +1,7 @@
 #include "db/print_history.h"
 
+#include "db/sql_texts.h"
+
 #include "db/journal.h"
 #include "db/ops_common.h"
 
@@ -74,9 +76,7 @@ int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const util::TWydru
   if (oper < 1) oper = kOperatorNieznany;
   Value id;
   const bool ok = dm.oneValue(
-      "insert into WYD_HIS (NR_WYD, ID_OPERATORA, KOMPUTER, ID_POWIAZANE, RODZAJ_POWIAZANE, WERSJA, "
-      "WERSJA_PG)\r\nvalues (:NR_WYD, :ID_OPERATORA, :KOMPUTER, :ID_POWIAZANE, :RODZAJ_POWIAZANE, :WERSJA, "
-      ":WERSJA_PG)\r\nreturning ID",
+      tekstySql::kWydrukHistoria,
       "NR_WYD;ID_OPERATORA;KOMPUTER;ID_POWIAZANE;RODZAJ_POWIAZANE;WERSJA;WERSJA_PG",
       {Value(nr_wydruku), Value(oper), Value(pierwszeZnaki(dm.stationId(), 30)),
        Value(id_powiazane > 0 ? id_powiazane : -1), Value(detail::letter(rodzaj)),
@@ -87,8 +87,7 @@ int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const util::TWydru
   if (nowy > 0 && rodzaj == kRodzajPowiazaniaWydruku) {
     Value ignored;
     dm.oneValue(
-        "insert into WYD_HIS_PARAM (ID_WYD_HIS, PARAMETRY)\r\nvalues (:ID_WYD_HIS, :PARAMETRY) returning "
-        "ID_WYD_HIS",
+        tekstySql::kWydrukParametry,
         "ID_WYD_HIS;PARAMETRY", {Value(nowy), Value(Bytes{parametryWydrukuXml(p, stacja.firma)})}, ignored);
   }
   return nowy;
@@ -99,8 +98,7 @@ void wydruk_drukarka(TDM1& dm, const std::string& drukarka, int kopii, char rodz
   if (nag < 1) return;
   Value ignored;
   dm.oneValue(
-      "insert into WYD_HIS_DRUKARKA (ID_NAG, DRUKARKA, KOPII, RODZAJ)\r\nvalues (:ID_NAG, :DRUKARKA, :KOPII, "
-      ":RODZAJ)",
+      tekstySql::kWydrukDrukarka,
       "ID_NAG;DRUKARKA;KOPII;RODZAJ",
       {Value(nag), Value(pierwszeZnaki(drukarka, 130)), Value(kopii), Value(detail::letter(rodzaj))},
       ignored);
