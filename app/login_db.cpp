@@ -78,9 +78,8 @@ std::optional<WierszOperatora> BazaOperatorow::znajdz(const Wejscie& w) {
 
 void BazaOperatorow::zapiszLogowanie(int id_operatora, const QString& stacja, int cel) {
   db::Value wynik;
-  FDm.oneValue(
-      tekstySql::kZapisLogowania,
-      "ID_OPERATORA;RODZAJ;KOMPUTER;PROGRAM;CEL", {id_operatora, "P", stacja.toStdString(), "S", cel}, wynik);
+  FDm.oneValue(tekstySql::kZapisLogowania, "ID_OPERATORA;RODZAJ;KOMPUTER;PROGRAM;CEL",
+               {id_operatora, "P", stacja.toStdString(), "S", cel}, wynik);
 }
 
 std::string filtrListy(const std::string& kolumna, const QList<int>& wartosci) {

@@ -57,9 +57,7 @@ WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza,
 }
 
 bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
-  db::Query q =
-      FDm.newQuery(db::TxKind::ReadOnly,
-                   tekstySql::kParagonOtwarty);
+  db::Query q = FDm.newQuery(db::TxKind::ReadOnly, tekstySql::kParagonOtwarty);
   q.setParam("STOLIK", stolik);
   q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
   q.open();
@@ -67,9 +65,7 @@ bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
 }
 
 bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& operator_nazwisko) {
-  db::Query q =
-      FDm.newQuery(db::TxKind::ReadOnly,
-                   tekstySql::kOtwarteStoliki);
+  db::Query q = FDm.newQuery(db::TxKind::ReadOnly, tekstySql::kOtwarteStoliki);
   q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
   q.setParam("OPERATOR", operator_nazwisko.toStdString());
   q.open();
@@ -78,9 +74,7 @@ bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& oper
 
 bool BazaOknaDb::kaucjeZdefiniowane(int magazyn) {
   db::Value v;
-  FDm.oneValue(
-      tekstySql::kKaucjeZdefiniowane,
-      "ID_MAG_SPIS", {magazyn}, v, db::Value("N"));
+  FDm.oneValue(tekstySql::kKaucjeZdefiniowane, "ID_MAG_SPIS", {magazyn}, v, db::Value("N"));
   return v.toString() == "T";
 }
 

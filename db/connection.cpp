@@ -218,8 +218,7 @@ void TDM1::afterConnect() {
   lastConnect_ = hooks_.tickMs();
   Value v;
   guid_.clear();
-  if (oneValue(tekstySql::kGuidBazy, "POLE", {Value("GUID")}, v))
-    guid_ = trim(v.toString());
+  if (oneValue(tekstySql::kGuidBazy, "POLE", {Value("GUID")}, v)) guid_ = trim(v.toString());
   tlsLastError.clear();
 }
 
@@ -344,8 +343,7 @@ QDateTime TDM1::serverTime() {
       return cachedTime_.addMSecs(static_cast<qint64>(now - cachedTick_));
   }
   Value v;
-  if (connected() && oneValue(tekstySql::kCzasSerwera, "", {}, v) &&
-      v.kind() == Value::Kind::Timestamp) {
+  if (connected() && oneValue(tekstySql::kCzasSerwera, "", {}, v) && v.kind() == Value::Kind::Timestamp) {
     std::lock_guard<std::mutex> g(timeMutex_);
     cachedTime_ = v.toDateTime();
     cachedTick_ = now;

@@ -36,9 +36,8 @@ std::string zwroc_opis_komputera(TDM1& dm, const std::string& id_stacji) {
 
 void nadaj_opis_komputera(TDM1& dm, const std::string& id_stacji, const std::string& opis) {
   Value ignored;
-  dm.oneValue(
-      tekstySql::kNadajOpisKomputera,
-      "MAC;OPIS", {Value(id_stacji), Value(pierwszeZnaki(opis, 50))}, ignored);
+  dm.oneValue(tekstySql::kNadajOpisKomputera, "MAC;OPIS", {Value(id_stacji), Value(pierwszeZnaki(opis, 50))},
+              ignored);
 }
 
 int zwroc_magazyn(TDM1& dm, int id_mag) {
@@ -97,8 +96,7 @@ void wybierz_powiazane(TDM1& dm, int id_uslugi, std::vector<int>& lista, OpcjePo
     n.setParam("ID", id_uslugi);
     n.open();
     if (!n.isEmpty()) nazwa = n.field("NAZWA").toString();
-    Query q(tr,
-            tekstySql::kGrupyOpcji);
+    Query q(tr, tekstySql::kGrupyOpcji);
     q.setParam("ID", id_uslugi);
     q.open();
     for (q.first(); !q.isEmpty() && !q.eof(); q.next()) {
@@ -152,9 +150,7 @@ long double zwroc_max_rabat(TDM1& dm, int id_mag, char typ, char typ_oplaty) {
 // ---- deposits and identification following a line -------------------------
 
 void kaucje_przepnij(Transaction& tr, int id_stare, int id_nowe, char typ_stary, char typ_nowy) {
-  Statement st(
-      tr,
-      tekstySql::kPrzepnijKaucje);
+  Statement st(tr, tekstySql::kPrzepnijKaucje);
   st.setParam("TYP_NEW", detail::letter(typ_nowy));
   st.setParam("ID_NEW", id_nowe);
   st.setParam("TYP_OLD", detail::letter(typ_stary));
@@ -163,8 +159,7 @@ void kaucje_przepnij(Transaction& tr, int id_stare, int id_nowe, char typ_stary,
 }
 
 void identyfikacja_przepnij(Transaction& tr, int id_stare, int id_nowe, char typ_stary, char typ_nowy) {
-  Statement st(tr,
-               tekstySql::kPrzepnijIdentyfikacje);
+  Statement st(tr, tekstySql::kPrzepnijIdentyfikacje);
   st.setParam("TYP_NEW", detail::letter(typ_nowy));
   st.setParam("ID_NEW", id_nowe);
   st.setParam("TYP_OLD", detail::letter(typ_stary));

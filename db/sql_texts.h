@@ -10,12 +10,10 @@ namespace vardum::db {
 namespace tekstySql {
 
 // Connection: database GUID
-inline constexpr const char* kGuidBazy =
-    "select P_STRING100 from POMOCNICZA where POLE = :POLE";
+inline constexpr const char* kGuidBazy = "select P_STRING100 from POMOCNICZA where POLE = :POLE";
 
 // Connection: server time
-inline constexpr const char* kCzasSerwera =
-    "select localtimestamp as DATA from RDB$DATABASE rows 1";
+inline constexpr const char* kCzasSerwera = "select localtimestamp as DATA from RDB$DATABASE rows 1";
 
 // Journal entry
 inline constexpr const char* kWpisHistorii =
@@ -34,8 +32,7 @@ inline constexpr const char* kPosiadaczBlokady =
     "UA.ID_DOK = :ID_DOK";
 
 // Document lock: release clean-up
-inline constexpr const char* kCzyscBlokady =
-    "execute procedure UNIKATY_CZYSC";
+inline constexpr const char* kCzyscBlokady = "execute procedure UNIKATY_CZYSC";
 
 // Payment row of a receipt: write
 inline constexpr const char* kZapiszPlatnosc =
@@ -65,28 +62,23 @@ inline constexpr const char* kWydrukDrukarka =
     ":RODZAJ)";
 
 // Order-ticket number
-inline constexpr const char* kNumerBonu =
-    "select GEN_ID(JXT_WYDRUK,1) as NUMER from rdb$database";
+inline constexpr const char* kNumerBonu = "select GEN_ID(JXT_WYDRUK,1) as NUMER from rdb$database";
 
 // Back-office setting by field name
-inline constexpr const char* kUstawienieBazy =
-    "select P_STRING100 from POMOCNICZA where POLE = :POLE";
+inline constexpr const char* kUstawienieBazy = "select P_STRING100 from POMOCNICZA where POLE = :POLE";
 
 // Station description: read
-inline constexpr const char* kOpisKomputera =
-    "select OPIS from KOMPUTERY_OPIS where MAC = :MAC;";
+inline constexpr const char* kOpisKomputera = "select OPIS from KOMPUTERY_OPIS where MAC = :MAC;";
 
 // Station description: write
 inline constexpr const char* kNadajOpisKomputera =
     "update or insert into KOMPUTERY_OPIS (MAC, OPIS)\r\n     values (:MAC, :OPIS)\r\n     matching (MAC)";
 
 // Warehouse of a product
-inline constexpr const char* kMagazynTowaru =
-    "select MAGAZYN from MAGAZYN where ID = :ID";
+inline constexpr const char* kMagazynTowaru = "select MAGAZYN from MAGAZYN where ID = :ID";
 
 // Related goods choice: service name
-inline constexpr const char* kNazwaUslugi =
-    "select NAZWA from USLUGI \r\nwhere ID = :ID";
+inline constexpr const char* kNazwaUslugi = "select NAZWA from USLUGI \r\nwhere ID = :ID";
 
 // Related goods choice: option groups
 inline constexpr const char* kGrupyOpcji =
@@ -127,8 +119,7 @@ inline constexpr const char* kZmianaStanu =
     "execute procedure MAGAZYN_MODYFIKACJA(:TYP_DOK, :ID_DOK_POZ, :ID_IDENTF)";
 
 // Stock clean-up
-inline constexpr const char* kCzyscStanTymczasowy =
-    "execute procedure MAGAZYN_TMP_CZYSC";
+inline constexpr const char* kCzyscStanTymczasowy = "execute procedure MAGAZYN_TMP_CZYSC";
 
 // Table transfer: basket rows
 inline constexpr const char* kWierszeStolika =
@@ -139,12 +130,10 @@ inline constexpr const char* kUsunWierszeStolika =
     "delete from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK";
 
 // Table transfer: component rows
-inline constexpr const char* kSkladnikiWiersza =
-    "select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID";
+inline constexpr const char* kSkladnikiWiersza = "select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID";
 
 // Table to issue note: register of the warehouse
-inline constexpr const char* kRejestrMagazynu =
-    "select REJESTR from MAGAZYNY_SPIS where ID = :ID";
+inline constexpr const char* kRejestrMagazynu = "select REJESTR from MAGAZYNY_SPIS where ID = :ID";
 
 // Table to issue note: header
 inline constexpr const char* kWzNaglowek =
@@ -173,8 +162,7 @@ inline constexpr const char* kWzNumerMaks =
     "MIESIAC = :MIESIAC";
 
 // Table to issue note: set the number
-inline constexpr const char* kWzNadajNumer =
-    "update WZ_NAG N set N.NR = :NR where N.ID = :ID";
+inline constexpr const char* kWzNadajNumer = "update WZ_NAG N set N.NR = :NR where N.ID = :ID";
 
 // Table to room: guest and room for the confirmation
 inline constexpr const char* kGoscPokoj =

@@ -22,7 +22,6 @@ using util::R2;
 
 namespace {
 
-
 // Optional text of a copied column: trimmed, cut, null when empty.
 Value tekst(const Query& q, const char* kolumna, std::size_t szerokosc) {
   return optText(pierwszeZnaki(trim(q.field(kolumna).toString()), szerokosc), szerokosc);
@@ -166,8 +165,7 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     if (rok < 99) rok += 2000;
     const int miesiac = teraz.date().month();
 
-    Statement nag(tr,
-                  tekstySql::kWzNaglowek);
+    Statement nag(tr, tekstySql::kWzNaglowek);
     nag.setParam("DATA_WYDANIA", teraz);
     nag.setParam("FIRMA", firma);
     nag.setParam("KOMPUTER", optText(pierwszeZnaki(dm.stationId(), 30), 30));
@@ -181,11 +179,8 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     nag.execute();
     const int idNag = nowyId(nag);
 
-    Statement poz(
-        tr,
-        tekstySql::kWzPozycja);
-    Statement skl(tr,
-                  tekstySql::kWzSkladnik);
+    Statement poz(tr, tekstySql::kWzPozycja);
+    Statement skl(tr, tekstySql::kWzSkladnik);
     auto ustawPoz = [&](const Query& wiersze) {
       poz.setParam("CENA_SPRZ_BRUTTO", wiersze.field("CENA"));
       poz.setParam("CENA_ZAK_BRUTTO", wiersze.field("CENA_ZAK_WARZONA"));
@@ -214,9 +209,7 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     // Numbering under the series lock: max + 1 within the locked transaction.
     TUnikat blokada(dm);
     if (!blokada.Dodaj("WZ_NR_" + seria, 0, -1, 0)) return -1;
-    Query maks(
-        tr,
-        tekstySql::kWzNumerMaks);
+    Query maks(tr, tekstySql::kWzNumerMaks);
     maks.setParam("FIRMA", firma);
     maks.setParam("SERIA", seria);
     maks.setParam("ROK", rok);
@@ -269,9 +262,7 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
       p.oper = a.op1;
       p.bar = a.bar;
       {
-        Query gosc(
-            tr,
-            tekstySql::kGoscPokoj);
+        Query gosc(tr, tekstySql::kGoscPokoj);
         gosc.setParam("ID", a.pokoj);
         gosc.open();
         if (!gosc.isEmpty()) {
@@ -296,11 +287,8 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
       }
     }
 
-    Statement kk(
-        tr,
-        tekstySql::kKoszykGoscia);
-    Statement kkp(tr,
-                  tekstySql::kKoszykGosciaSkladnik);
+    Statement kk(tr, tekstySql::kKoszykGoscia);
+    Statement kkp(tr, tekstySql::kKoszykGosciaSkladnik);
     auto ustawKk = [&](const Query& wiersze) {
       kk.setParam("CENA", wiersze.field("CENA"));
       kk.setParam("CENA_ZAK_WARZONA", wiersze.field("CENA_ZAK_WARZONA"));

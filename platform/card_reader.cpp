@@ -106,8 +106,6 @@ void CardReader::received(const QByteArray& data) {
   if (!FCollector.empty()) FQuiet.start();
 }
 
-void CardReader::deliver(const QByteArray& block) {
-  emit cardRead(decodeCardBlock(block));
-}
+void CardReader::deliver(const QByteArray& block) { emit cardRead(decodeCardBlock(block)); }
 
 }  // namespace vardum::platform

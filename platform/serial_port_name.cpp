@@ -5,7 +5,8 @@
 namespace vardum::platform {
 
 QString serialPortPath(const QString& port) {
-  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                      QRegularExpression::CaseInsensitiveOption);
   const QString name = port.trimmed();
   const auto match = com.match(name);
   if (match.hasMatch()) {

@@ -17,7 +17,8 @@ db::ListaSql tekstySql() {
       {"Tables window: open tables", kOblozenie},
       {"Product list", kZapytanieListy},
   };
-  for (auto&& czesc : {tekstySqlRachunku(), tekstySqlOperacjiRachunku()}) l.insert(l.end(), czesc.begin(), czesc.end());
+  for (auto&& czesc : {tekstySqlRachunku(), tekstySqlOperacjiRachunku()})
+    l.insert(l.end(), czesc.begin(), czesc.end());
   return l;
 }
 

@@ -17,9 +17,7 @@ std::int64_t groszeKarty(long double kwota) {
 }
 
 std::int64_t zaplaconoDokumentu(db::TDM1& dm, char rodzaj, int id_pow) {
-  auto q =
-      dm.newQuery(db::TxKind::ReadOnly,
-                  tekstySql::kZaplaconoKarta);
+  auto q = dm.newQuery(db::TxKind::ReadOnly, tekstySql::kZaplaconoKarta);
   q.setParam("RODZAJ", std::string(1, rodzaj));
   q.setParam("ID_POW", id_pow);
   q.open();

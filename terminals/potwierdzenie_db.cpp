@@ -17,9 +17,7 @@ db::Value odnosnik(int id) { return id < 1 ? db::Value() : db::Value(id); }
 }  // namespace
 
 void TZapisPotwierdzeniaDb::zapisz(const TWierszPotwierdzenia& w) {
-  db::Statement st =
-      FDm.newStatement(db::TxKind::Write,
-                       tekstySql::kZapiszPotwierdzenie);
+  db::Statement st = FDm.newStatement(db::TxKind::Write, tekstySql::kZapiszPotwierdzenie);
   st.setParam("OPERATOR", odnosnik(w.OPERATOR));
   st.setParam("KOMP", tekst_lub_null(w.KOMP));
   st.setParam("RODZAJ", tekst_lub_null(w.RODZAJ));

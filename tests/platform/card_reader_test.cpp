@@ -14,7 +14,7 @@ TEST(CardReader, BlocksBecomePlainCodes) {
   } cases[] = {
       {QByteArray("\x02"
                   "12345678\r\x03"),
-       "12345678"},                                     // framing and the carriage return go
+       "12345678"},                                       // framing and the carriage return go
       {QByteArray("  ABC  "), "ABC"},                     // no framing: trimmed text
       {QByteArray("\x02\x01\xA0\x33\x03", 5), "01A033"},  // non-printable: hexadecimal of every byte
       {QByteArray("AB\x05"
@@ -45,8 +45,9 @@ TEST(CardReader, CollectorSplitsAtEtxQuietGapOrLimit) {
                               "99"));
   EXPECT_FALSE(z.finish());
   // Two cards in one read come out one after the other.
-  block = z.add("A\x03"
-                "B\x03");
+  block = z.add(
+      "A\x03"
+      "B\x03");
   ASSERT_TRUE(block);
   EXPECT_EQ(*block, "A\x03");
   block = z.add({});
@@ -77,7 +78,7 @@ TEST(SerialPortName, WindowsNamesMapToTheBuiltInPorts) {
     const char* name;
     const char* path;
   } cases[] = {
-      {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"},          {" COM12 ", "/dev/ttyS11"},
+      {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"},           {" COM12 ", "/dev/ttyS11"},
       {"COM0", "COM0"},       {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(serialPortPath(QString::fromLatin1(c.name)), c.path) << c.name;

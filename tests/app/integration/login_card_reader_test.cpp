@@ -25,7 +25,8 @@ class OperatorzyKart : public OperatorStore {
       --awarie;
       throw std::runtime_error("query failed");
     }
-    if (w.forma == FormaWejscia::Karta && w.haslo == kKarta) return WierszOperatora{3, "Nowak", "AN", "", {}, "N"};
+    if (w.forma == FormaWejscia::Karta && w.haslo == kKarta)
+      return WierszOperatora{3, "Nowak", "AN", "", {}, "N"};
     return std::nullopt;
   }
   void zapiszLogowanie(int, const QString&, int cel) override { cele.append(cel); }
@@ -75,7 +76,11 @@ TEST(LogowanieCzytnik, UnknownCardIsRefusedAndTheWindowCloses) {
   OperatorzyKart baza;
   ScriptedDialogs d;
   Tpassword okno(cel::kStanowisko, baza, d, "S", CzytnikRFID{pty.path, 9600});
-  QTimer::singleShot(0, [&] { pty.write("\x02" "77\x03"); });
+  QTimer::singleShot(0, [&] {
+    pty.write(
+        "\x02"
+        "77\x03");
+  });
   const R_oper r = okno.wykonaj();
   EXPECT_EQ(r.id, -2);
   EXPECT_TRUE(r.nazwisko.isEmpty());

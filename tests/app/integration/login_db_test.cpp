@@ -122,8 +122,9 @@ TEST_F(LogowanieBaza, WindowLookUps) {
   EXPECT_FALSE(b.otwarteStoliki("BAR1", "Kowalski Jan"));
 
   auto wiersz = [&](const char* punkt, int stolik, const char* operator_) {
-    exec(std::string("insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, CENA, NAZWA, OPERATOR) values ('") +
-         punkt + "', " + std::to_string(stolik) + ", 1, 10, 'Kawa', '" + operator_ + "')");
+    exec(
+        std::string("insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, CENA, NAZWA, OPERATOR) values ('") +
+        punkt + "', " + std::to_string(stolik) + ", 1, 10, 'Kawa', '" + operator_ + "')");
   };
   // The receipt tables (the station's, below 0, and 0) and other operators'
   // or other sale points' tables are no open table of this operator.

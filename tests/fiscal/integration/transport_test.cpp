@@ -8,7 +8,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-
 namespace vardum::fiscal {
 namespace {
 

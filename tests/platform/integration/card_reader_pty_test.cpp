@@ -18,8 +18,9 @@ TEST(CardReaderPty, CardsKeepComingUntilClosed) {
 
   // A card sent in two pieces is one code; a block without ETX ends when the
   // reader falls quiet.
-  pty.write("\x02"
-            "00AB");
+  pty.write(
+      "\x02"
+      "00AB");
   pty.write("12\r\x03");
   ASSERT_TRUE(cards.wait(5000));
   EXPECT_EQ(cards.takeFirst().at(0).toString(), "00AB12");
@@ -30,8 +31,9 @@ TEST(CardReaderPty, CardsKeepComingUntilClosed) {
 
   reader.close();
   EXPECT_FALSE(reader.isOpen());
-  pty.write("\x02"
-            "99\x03");
+  pty.write(
+      "\x02"
+      "99\x03");
   EXPECT_FALSE(cards.wait(300));
 }
 
