@@ -69,8 +69,9 @@ TEST(CardReader, CollectorStaysBoundedOnGarbage) {
       block = z.add({});
     }
   }
-  auto rest = z.finish();
-  if (rest) EXPECT_LE(rest->size(), CardBlockCollector::kMaxBlock);
+  if (auto rest = z.finish()) {
+    EXPECT_LE(rest->size(), CardBlockCollector::kMaxBlock);
+  }
 }
 
 TEST(SerialPortName, WindowsNamesMapToTheBuiltInPorts) {
