@@ -234,7 +234,7 @@ inline ListaSql lista() {
       {"Table to room: guest and room for the confirmation", kGoscPokoj},
       {"Table to room: guest basket row", kKoszykGoscia},
       {"Table to room: guest basket component row", kKoszykGosciaSkladnik},
-      {"Table transfer: basket rows of marked rows", std::string(kWierszeStolika) + " and ZAZNACZONY = 'T'"},
+      {"Table transfer: basket rows of marked rows", std::string(kWierszeStolika) + "\r\nand (ID in (1,2))"},
       {"Back-office procedure of a receipt", procedura("BUF_DET", true)},
       {"Back-office procedure of a cash document", procedura("BUF_KASA", false)},
       {"Back-office procedure of an issue note", procedura("BUF_WZ", false)},

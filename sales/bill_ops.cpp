@@ -483,6 +483,8 @@ db::ListaSql tekstySqlOperacjiRachunku() {
       {"Bill item edit and delete: write-off record", kSpad},
       {"Bill item delete: stock lines of the current row", zamien(kLinieStanu, "%F", "K.ID = :ID")},
       {"Bill item delete: current row", std::string(kUsunWiersze) + "ID = :ID"},
+      {"Bill item delete: stock lines of the marked rows", zamien(kLinieStanu, "%F", filtrIds({1, 2}, "K."))},
+      {"Bill item delete: marked rows", kUsunWiersze + filtrIds({1, 2}, "")},
       {"Bill: discount of a row", kRabat},
       {"Bill: price of a row", kCena},
       {"Bill: quantity of a row", kIlosc},

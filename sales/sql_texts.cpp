@@ -11,7 +11,7 @@ db::ListaSql tekstySql() {
   db::ListaSql l = {
       {"Basket: row view", kWidokWierszy},
       {"Basket: full rows", kPelneWiersze},
-      {"Basket: full rows of marked rows", std::string(kPelneWiersze) + "\r\nand ZAZNACZONY = 'T'"},
+      {"Basket: full rows of marked rows", std::string(kPelneWiersze) + "\r\nand " + filtrIds({1, 2}, "")},
       {"Basket: component rows", kSkladnikiWiersza},
       {"Bill window: pass button visibility", kKarnetAktywny},
       {"Tables window: open tables", kOblozenie},

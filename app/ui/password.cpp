@@ -138,8 +138,8 @@ void Tpassword::kartaCzytnika(const QString& kod) {
 void Tpassword::ok() { zaloguj(haslo1->text()); }
 
 void Tpassword::zaloguj(const QString& pole) {
-  // One log-in at a time: a card read while a message of this log-in is
-  // shown waits for nothing and is dropped.
+  // One log-in at a time: a card read while this log-in shows its message
+  // is dropped.
   if (!isVisible() || result() != 0 || FLogowanie) return;
   FLogowanie = true;
   try {
