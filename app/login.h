@@ -2,11 +2,10 @@
 
 // Operator log-in and rights: the operator record R_oper, the entry forms of
 // the log-in window (password, "$" code, card reader, keyboard-wedge card),
-// the card-reader block decoding, the refusals (expired password, staff
+// the refusals (expired password, staff
 // calendar) and the rights check with the authorising pattern. The database
 // side is behind OperatorStore; the window behind LoginPrompt.
 
-#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -79,24 +78,8 @@ Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash);
 // Windows-1250 bytes with the salt "last character, first character".
 QString hashHaslaOperatora(const QString& haslo);
 
-// A block from the card reader as it goes into the password field: "*" +
-// text, or "*" + hexadecimal bytes when it holds non-printable characters.
-// STX … ETX framing is removed.
-QString dekodujBlokCzytnika(const QByteArray& blok);
-
-// Collects reader bytes into blocks: a block ends at ETX, or when the reader
-// falls quiet (the caller's gap timer calls `domknij`).
-class ZbieraczCzytnika {
- public:
-  // Returns a complete block when `dane` finishes one.
-  std::optional<QByteArray> dodaj(const QByteArray& dane);
-  // Ends the pending block (quiet gap); nothing when none is pending.
-  std::optional<QByteArray> domknij();
-  bool pusty() const { return FBufor.isEmpty(); }
-
- private:
-  QByteArray FBufor;
-};
+// The log-in entry of a card code delivered by the card reader: "*" + code.
+QString wejscieKarty(const QString& kod);
 
 // An operator row found by the log-in query.
 struct WierszOperatora {

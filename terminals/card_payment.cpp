@@ -1,5 +1,7 @@
 #include "terminals/card_payment.h"
 
+#include "terminals/sql_texts.h"
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -15,10 +17,7 @@ std::int64_t groszeKarty(long double kwota) {
 }
 
 std::int64_t zaplaconoDokumentu(db::TDM1& dm, char rodzaj, int id_pow) {
-  auto q =
-      dm.newQuery(db::TxKind::ReadOnly,
-                  "select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = "
-                  ":ID_POW and STATUS = 'T'");
+  auto q = dm.newQuery(db::TxKind::ReadOnly, tekstySql::kZaplaconoKarta);
   q.setParam("RODZAJ", std::string(1, rodzaj));
   q.setParam("ID_POW", id_pow);
   q.open();

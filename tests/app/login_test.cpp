@@ -77,41 +77,11 @@ TEST(Logowanie, EntryForms) {
   EXPECT_EQ(rozpoznajWejscie("*" + QString(40, '9'), &fakeHash).haslo.size(), 30);
 }
 
-TEST(Logowanie, CardReaderBlocks) {
-  struct Case {
-    QByteArray blok;
-    const char* pole;
-  } cases[] = {
-      {QByteArray("\x02"
-                  "12345678\r\x03"),
-       "*12345678"},
-      {QByteArray("  ABC  "), "*ABC"},
-      {QByteArray("\x02\x01\xA0\x33\x03", 5), "*01A033"},  // non-printable: hexadecimal of every byte
-      {QByteArray("AB\x05"
-                  "C"),
-       "*41420543"},
-      {QByteArray("ABC\x05"), "*ABC"},  // the last byte may be anything
-  };
-  for (const auto& c : cases) EXPECT_EQ(dekodujBlokCzytnika(c.blok), QString::fromUtf8(c.pole)) << c.pole;
-}
-
-TEST(Logowanie, ReaderBlockInSeveralReadsIsOneCard) {
-  ZbieraczCzytnika z;
-  EXPECT_FALSE(
-      z.dodaj("\x02"
-              "1234"));
-  EXPECT_FALSE(z.dodaj("56"));
-  auto blok = z.dodaj(
-      "78\x03\x02"
-      "99");
-  ASSERT_TRUE(blok);
-  EXPECT_EQ(dekodujBlokCzytnika(*blok), "*12345678");
-  // A reader without ETX: the quiet gap ends the block.
-  auto reszta = z.domknij();
-  ASSERT_TRUE(reszta);
-  EXPECT_EQ(*reszta, QByteArray("\x02"
-                                "99"));
-  EXPECT_FALSE(z.domknij());
+TEST(Logowanie, CardCodeGoesInWithAStar) {
+  EXPECT_EQ(wejscieKarty("0012345678"), "*0012345678");
+  // The longest card number the log-in compares arrives whole.
+  const QString karta(30, '7');
+  EXPECT_EQ(rozpoznajWejscie(wejscieKarty(karta), &fakeHash).haslo, karta);
 }
 
 TEST(Logowanie, SuccessWritesTheRecord) {
