@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/ui/time_out.h"
+#include "util/ui/time_out.h"
 #include "sales/product_list.h"
 #include "sales/ui/kontekst.h"
 
@@ -61,7 +61,7 @@ class Tlista : public QDialog {
   QToolButton* zamknij;
   QToolButton* strona_gora;
   QToolButton* strona_dol;
-  app::TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;
