@@ -120,8 +120,8 @@ std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& praw
   return autoryzujZawsze(prawa, cel, okno, baza, dialogi);
 }
 
-std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno, OperatorStore& baza,
-                                      Dialogs& dialogi) {
+std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                      OperatorStore& baza, Dialogs& dialogi) {
   const std::optional<R_oper> o = zalogujDoOperacji(cel, okno);
   if (!o || brakPrawa(prawa, *o, false, baza, dialogi)) return std::nullopt;
   return o;

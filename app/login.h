@@ -165,8 +165,8 @@ std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& praw
 // logged in at the station; a cancelled or refused log-in ends the operation
 // without a message of its own; then the rights check with the refusal
 // message. Returns the operator who authorised, or nothing.
-std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno, OperatorStore& baza,
-                                      Dialogs& dialogi);
+std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                      OperatorStore& baza, Dialogs& dialogi);
 
 // The same log-in for an operation that checks no right (the goods-issue
 // note): the operator who logged in, or nothing when cancelled or refused.

@@ -187,8 +187,8 @@ class TRozliczenie {
                        db::Transaction* odczyt = nullptr);
 
  private:
-  WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, Autoryzacja& autoryzacja, const std::string& nip,
-                          db::Transaction* odczyt);
+  WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, Autoryzacja& autoryzacja,
+                          const std::string& nip, db::Transaction* odczyt);
   void pokaz(const std::string& tekst);
   void fiskalizacja(const app::R_oper& op, WynikParagonu& w);
 

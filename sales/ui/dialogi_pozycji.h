@@ -15,9 +15,9 @@
 
 #include "app/dialogs.h"
 #include "app/ui/klawiat.h"
-#include "util/ui/time_out.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 

@@ -63,7 +63,9 @@ class AutoryzacjaOkna : public Autoryzacja {
   std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) override {
     return app::autoryzujZawsze({prawo}, cel, FOkno, FBaza, FDialogi);
   }
-  std::optional<app::R_oper> zalogujDoOperacji(int cel) override { return app::zalogujDoOperacji(cel, FOkno); }
+  std::optional<app::R_oper> zalogujDoOperacji(int cel) override {
+    return app::zalogujDoOperacji(cel, FOkno);
+  }
 
  private:
   app::LoginPrompt& FOkno;

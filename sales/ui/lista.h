@@ -13,9 +13,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "util/ui/time_out.h"
 #include "sales/product_list.h"
 #include "sales/ui/kontekst.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 

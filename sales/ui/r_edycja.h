@@ -11,9 +11,9 @@
 
 #include <array>
 
-#include "util/ui/time_out.h"
 #include "sales/tables.h"
 #include "sales/ui/kontekst.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 

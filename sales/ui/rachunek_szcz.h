@@ -16,10 +16,10 @@
 #include <map>
 #include <memory>
 
-#include "util/ui/time_out.h"
 #include "sales/bill.h"
 #include "sales/bill_ops.h"
 #include "sales/ui/kontekst.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 

@@ -64,7 +64,9 @@ class Autoryzuj : public Autoryzacja {
   std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) override {
     return odpowiedz({Forma::Zawsze, prawo, cel});
   }
-  std::optional<app::R_oper> zalogujDoOperacji(int cel) override { return odpowiedz({Forma::BezPrawa, 0, cel}); }
+  std::optional<app::R_oper> zalogujDoOperacji(int cel) override {
+    return odpowiedz({Forma::BezPrawa, 0, cel});
+  }
 
  private:
   std::optional<app::R_oper> odpowiedz(Wywolanie w) {

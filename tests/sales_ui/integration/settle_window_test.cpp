@@ -49,8 +49,9 @@ class SettleWindow : public SalesWindowTest {
     st.writeString(fiscal::kSekcjaDrukarki, "Stawka23_1", "A");
     st.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
     sales::zapiszOstatniNip("");
-    k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
-        station(), stacja, oper, dialogi, *autoryzacja, druk, rozliczenia, folder.path().toStdString() + "/"});
+    k = std::make_unique<sales::KontekstSprzedazy>(
+        sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, druk, rozliczenia,
+                                 folder.path().toStdString() + "/"});
   }
   void TearDown() override {
     fiscal::UstawSrodowisko({});  // it holds this test's data module
@@ -213,7 +214,8 @@ TEST_F(SettleWindow, SettleButtonsAlwaysAskTheLogIn) {
       EXPECT_EQ(jeden("select ID_ZATWIERDZIL from DET_NAG where ID = " + id).toInt(), 2);
       EXPECT_EQ(jeden("select ID_FISKAL from DET_NAG where ID = " + id).toInt(), 2);
       const bool gotowkowy = p.przycisk == &Trachunek_szcz::gotowka;
-      EXPECT_EQ(ile("select count(*) from KASA where ID_PODPISAL = 2 and ID_TRANZAKCJI = " + id), gotowkowy ? 1 : 0);
+      EXPECT_EQ(ile("select count(*) from KASA where ID_PODPISAL = 2 and ID_TRANZAKCJI = " + id),
+                gotowkowy ? 1 : 0);
       EXPECT_EQ(doZaplaty, gotowkowy ? "7.00" : "");
       EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = " + stol), 0);
     } else {
