@@ -309,10 +309,12 @@ TEST_F(SettleWindow, CardWindowTimesOutOnlyWhenIdle) {
     przedKoncem = w->isVisible();
     teraz += 1'000;
     t->tick();  // time is up: "Wróć"
+    // The bill window's own time-out must not see the jumps of this clock.
+    util::TTimeOut::ustawZegar({});
   });
   QString doZaplaty;
   EXPECT_FALSE(rozliczPrzyciskiem(14, &Trachunek_szcz::karta, doZaplaty));
-  util::TTimeOut::ustawZegar({});
+  util::TTimeOut::ustawZegar({});  // also when the window never opened
   EXPECT_TRUE(otwarte);
   EXPECT_TRUE(poPisaniu);
   EXPECT_TRUE(przedKoncem);
