@@ -76,9 +76,19 @@ bool brakPrawa(const QList<int>& prawa, const R_oper& op, bool cicho, OperatorSt
 std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& prawa, int cel, LoginPrompt& okno,
                                 OperatorStore& baza, Dialogs& dialogi) {
   if (!brakPrawa(prawa, zalogowany, true, baza, dialogi)) return zalogowany;
+  return autoryzujZawsze(prawa, cel, okno, baza, dialogi);
+}
+
+std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                      OperatorStore& baza, Dialogs& dialogi) {
+  const std::optional<R_oper> o = zalogujDoOperacji(cel, okno);
+  if (!o || brakPrawa(prawa, *o, false, baza, dialogi)) return std::nullopt;
+  return o;
+}
+
+std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno) {
   const R_oper o = okno.zaloguj(cel);
   if (!o.zalogowany()) return std::nullopt;
-  if (brakPrawa(prawa, o, false, baza, dialogi)) return std::nullopt;
   return o;
 }
 

@@ -143,4 +143,16 @@ class LoginPrompt {
 std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& prawa, int cel, LoginPrompt& okno,
                                 OperatorStore& baza, Dialogs& dialogi);
 
+// The authorising log-in that always asks (taking money, charging a room or
+// a pass, issuing goods): the log-in window with the purpose code, whoever is
+// logged in at the station; a cancelled or refused log-in ends the operation
+// without a message of its own; then the rights check with the refusal
+// message. Returns the operator who authorised, or nothing.
+std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                      OperatorStore& baza, Dialogs& dialogi);
+
+// The same log-in for an operation that checks no right (the goods-issue
+// note): the operator who logged in, or nothing when cancelled or refused.
+std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno);
+
 }  // namespace vardum::app

@@ -42,7 +42,13 @@ bool TPlatnoscKarta::realizuj(const std::function<bool(long double&)>& platnosc,
     if (komunikat) *komunikat = kKwotaZero;
     return false;
   }
-  long double kwota = FKwota;
+  // The terminal charges at most the card part still unpaid: the receipt
+  // records no more than that by card.
+  long double kwota = std::min(FKwota, static_cast<long double>(platnosc_karta - FZaplacono) / 100.0L);
+  if (kwota < 0.005L) {
+    if (komunikat) *komunikat = kKwotaZero;
+    return false;
+  }
   if (!platnosc(kwota)) return false;
   FZaplacono += groszeKarty(kwota);
   odswiez();

@@ -214,6 +214,50 @@ TEST(Prawa, AuthorisingPattern) {
   EXPECT_TRUE(d.teksty().isEmpty());
 }
 
+// Taking money always asks who does it, even when the operator logged in at
+// the station holds the right: the answer is the one who logged in now.
+TEST(Prawa, AlwaysAskingForm) {
+  FakeStore baza;
+  baza.prawa[7] = {149};
+  baza.prawa[8] = {1};
+  const R_oper uprawniony{"Kowalski Jan", 7};
+  const R_oper bez{"Nowak Anna", 8};
+  ScriptedDialogs d;
+  FakePrompt okno;
+
+  okno.wyniki = {uprawniony};
+  auto r = autoryzujZawsze({149}, cel::kGotowka, okno, baza, d);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->id, 7);
+  EXPECT_EQ(okno.cele, QList<int>{568});
+
+  // Refused: the rights message, nobody authorised.
+  okno.wyniki = {bez};
+  EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
+  EXPECT_EQ(d.teksty(), QStringList{QString::fromUtf8("Nie masz uprawnień!")});
+
+  // Cancelled or a log-in the window refused: no rights query, no message.
+  d.wyczysc();
+  const int zapytan = baza.zapytaniaOPrawa;
+  R_oper odrzucony = wyczyscWynik({});
+  odrzucony.id = -2;
+  okno.wyniki = {wyczyscWynik({}), odrzucony};
+  EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
+  EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
+  EXPECT_EQ(baza.zapytaniaOPrawa, zapytan);
+  EXPECT_TRUE(d.teksty().isEmpty());
+  EXPECT_EQ(okno.cele, (QList<int>{568, 565, 565, 565}));
+
+  // Without a rights check (goods-issue note): whoever logs in, or nothing.
+  okno.wyniki = {bez, wyczyscWynik({})};
+  r = zalogujDoOperacji(cel::kWZ, okno);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->id, 8);
+  EXPECT_FALSE(zalogujDoOperacji(cel::kWZ, okno));
+  EXPECT_EQ(okno.cele.mid(4), (QList<int>{570, 570}));
+  EXPECT_EQ(baza.zapytaniaOPrawa, zapytan);
+}
+
 TEST(Prawa, ClearedRecordKeepsIdPr) {
   R_oper r{"X", 5, 42, "AB", "x@y"};
   r = wyczyscWynik(r);
