@@ -11,9 +11,10 @@
 #include <array>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/login.h"
-#include "app/station_config.h"
+#include "app/session_names.h"
+#include "session/dialogs.h"
+#include "session/login.h"
+#include "session/station_config.h"
 
 namespace vardum::db {
 class TDM1;

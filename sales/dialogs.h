@@ -5,7 +5,7 @@
 // dialog, the choice of a table. The windows (sales/ui) implement these; the
 // rules of their OK buttons are plain functions here.
 
-#include "app/login.h"
+#include "session/login.h"
 
 #include <array>
 #include <optional>
@@ -27,7 +27,7 @@ class Autoryzacja {
  public:
   virtual ~Autoryzacja() = default;
   // The operator who passed, or nothing.
-  virtual std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int prawo, int cel) = 0;
+  virtual std::optional<session::R_oper> autoryzuj(const session::R_oper& zalogowany, int prawo, int cel) = 0;
 };
 
 // The reason dialog `Tprzycz_zmiany`: the typed reason on OK, nothing on cancel.

@@ -22,8 +22,8 @@
 // (the window ignores clicks of a disabled button and switches its buttons
 // off while the call runs).
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
@@ -82,7 +82,7 @@ std::int64_t naGrosze(long double kwota);
 class OknoPlatnosciKarta {
  public:
   virtual ~OknoPlatnosciKarta() = default;
-  virtual std::optional<PodzialPlatnosci> pokaz(const app::R_oper& op, char typ, int id,
+  virtual std::optional<PodzialPlatnosci> pokaz(const session::R_oper& op, char typ, int id,
                                                 PodzialPlatnosci podzial) = 0;
 };
 
@@ -163,7 +163,7 @@ struct WynikPrzycisku {
 class TRozliczenie {
  public:
   TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
-               app::Dialogs& dialogi, DrukFiskalny& druk);
+               session::Dialogs& dialogi, DrukFiskalny& druk);
 
   void ustawOknoKarty(OknoPlatnosciKarta* okno) { FOknoKarty = okno; }
   void ustawOknoReszty(OknoReszty* okno) { FOknoReszty = okno; }
@@ -173,27 +173,27 @@ class TRozliczenie {
 
   // The central settlement; amounts are money, `id_karnetu` −1 when no
   // pass pays. Messages are shown through the dialogs.
-  WynikParagonu zatwierdz_paragon(const app::R_oper& op, const DaneParagonu& dane, int id_karnetu,
+  WynikParagonu zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane, int id_karnetu,
                                   long double kwota_karnet, long double karta, long double gotowka);
 
   // The cash and card buttons: zero-line check, amount due, authorisation
   // (purpose 568 / 565, right 149), the settlement under the wait window,
   // the change window after a completed cash sale, refresh of the bill.
-  WynikPrzycisku gotowka(TRachunek& rachunek, const app::R_oper& zalogowany, Autoryzacja& autoryzacja,
+  WynikPrzycisku gotowka(TRachunek& rachunek, const session::R_oper& zalogowany, Autoryzacja& autoryzacja,
                          const std::string& nip, db::Transaction* odczyt = nullptr);
-  WynikPrzycisku karta(TRachunek& rachunek, const app::R_oper& zalogowany, Autoryzacja& autoryzacja,
+  WynikPrzycisku karta(TRachunek& rachunek, const session::R_oper& zalogowany, Autoryzacja& autoryzacja,
                        const std::string& nip, db::Transaction* odczyt = nullptr);
 
  private:
-  WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, const app::R_oper& zalogowany,
+  WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, const session::R_oper& zalogowany,
                           Autoryzacja& autoryzacja, const std::string& nip, db::Transaction* odczyt);
   void pokaz(const std::string& tekst);
-  void fiskalizacja(const app::R_oper& op, WynikParagonu& w);
+  void fiskalizacja(const session::R_oper& op, WynikParagonu& w);
 
   db::TDM1& FDm;
   const StationConfig& FStacja;
   UstawieniaRozliczenia FUst;
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
   DrukFiskalny& FDruk;
   OknoPlatnosciKarta* FOknoKarty = nullptr;
   OknoReszty* FOknoReszty = nullptr;

@@ -174,7 +174,7 @@ void Tpassword::blokCzytnika(const QByteArray& blok) {
 void Tpassword::ok() {
   if (!isVisible()) return;
   zamknijCzytnik();
-  FWynik = app::zaloguj(haslo1->text(), FCel, FStacja, QDate::currentDate(), FBaza, FDialogi);
+  FWynik = session::zaloguj(haslo1->text(), FCel, FStacja, QDate::currentDate(), FBaza, FDialogi);
   accept();
 }
 

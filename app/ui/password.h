@@ -11,7 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/login.h"
+#include "app/session_names.h"
+#include "session/login.h"
 #include "app/ui/klawiat.h"
 
 namespace vardum::app {

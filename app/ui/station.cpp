@@ -14,9 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/login_db.h"
+#include "app/session_names.h"
+#include "session/login_db.h"
 #include "app/startup.h"
-#include "app/station_config.h"
+#include "session/station_config.h"
 #include "app/station_views.h"
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"

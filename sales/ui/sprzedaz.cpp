@@ -31,7 +31,7 @@ StationConfig konfiguracjaStacji(const app::StanStacji& s) {
   return c;
 }
 
-OknaSprzedazy::OknaSprzedazy(db::TDM1& dm, const app::R_oper& oper, app::Dialogs& dialogi,
+OknaSprzedazy::OknaSprzedazy(db::TDM1& dm, const session::R_oper& oper, session::Dialogs& dialogi,
                              Autoryzacja& autoryzacja, DrukBonow& druk, OperacjeRachunku& operacje,
                              std::string folderDanych)
     : FK{dm, FStacja, oper, dialogi, autoryzacja, druk, operacje, std::move(folderDanych)} {}

@@ -32,7 +32,7 @@ StationConfig konfiguracjaStacji(const app::StanStacji& s);
 
 class OknaSprzedazy {
  public:
-  OknaSprzedazy(db::TDM1& dm, const app::R_oper& oper, app::Dialogs& dialogi, Autoryzacja& autoryzacja,
+  OknaSprzedazy(db::TDM1& dm, const session::R_oper& oper, session::Dialogs& dialogi, Autoryzacja& autoryzacja,
                 DrukBonow& druk, OperacjeRachunku& operacje, std::string folderDanych);
   ~OknaSprzedazy();
 

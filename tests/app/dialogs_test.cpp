@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 #include "app/keyboard.h"
 #include "app/time_out.h"
 
 using namespace vardum::app;
+using namespace vardum::session;
 
 TEST(Pytanie, CannedTextsAndCleanUp) {
   struct Case {

@@ -16,7 +16,7 @@
 
 namespace vardum::sales::testing {
 
-class Dialogi : public app::Dialogs {
+class Dialogi : public session::Dialogs {
  public:
   std::deque<bool> odpowiedzi;
   std::vector<std::string> teksty;
@@ -45,9 +45,9 @@ class Opcje : public db::OpcjePowiazanych {
 
 class Autoryzuj : public Autoryzacja {
  public:
-  std::optional<app::R_oper> kto;  // nothing: refused
+  std::optional<session::R_oper> kto;  // nothing: refused
   int wywolan = 0;
-  std::optional<app::R_oper> autoryzuj(const app::R_oper&, int, int) override {
+  std::optional<session::R_oper> autoryzuj(const session::R_oper&, int, int) override {
     ++wywolan;
     return kto;
   }
@@ -72,8 +72,8 @@ inline StationConfig demoStacja() {
   return s;
 }
 
-inline app::R_oper anna() {
-  app::R_oper o;
+inline session::R_oper anna() {
+  session::R_oper o;
   o.nazwisko = QStringLiteral("Anna Kowalska");
   o.id = 1;
   o.fk_prefix = QStringLiteral("PA");
@@ -108,7 +108,7 @@ class SalesTest : public vardum::testing::DatabaseTest {
   }
 
   StationConfig stacja;
-  app::R_oper op;
+  session::R_oper op;
   Dialogi dialogi;
   Opcje opcje;
   Autoryzuj autoryzacja;

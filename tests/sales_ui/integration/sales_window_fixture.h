@@ -20,7 +20,7 @@ namespace vardum::testing {
 class AutoryzacjaTestowa : public sales::Autoryzacja {
  public:
   bool zgoda = true;
-  std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int, int) override {
+  std::optional<session::R_oper> autoryzuj(const session::R_oper& zalogowany, int, int) override {
     if (!zgoda) return std::nullopt;
     return zalogowany;
   }
@@ -77,8 +77,8 @@ class SalesWindowTest : public DatabaseTest {
   }
 
   sales::StationConfig stacja;
-  app::R_oper oper;
-  app::ScriptedDialogs dialogi;
+  session::R_oper oper;
+  session::ScriptedDialogs dialogi;
   AutoryzacjaTestowa autoryzacja;
   DrukBonowTestowy druk;
   sales::OperacjeRachunku operacje{dialogi};

@@ -166,7 +166,7 @@ TEST_F(SettleWindow, MarkedRowsOnlyAndTheTaxNumberReachesTheReceipt) {
 // The card window the test answers: the whole amount paid by card.
 struct KartaZaplacona : sales::OknoPlatnosciKarta {
   std::vector<sales::PodzialPlatnosci> podzialy;
-  std::optional<sales::PodzialPlatnosci> pokaz(const app::R_oper&, char, int,
+  std::optional<sales::PodzialPlatnosci> pokaz(const session::R_oper&, char, int,
                                                sales::PodzialPlatnosci p) override {
     podzialy.push_back(p);
     return p;

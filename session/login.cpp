@@ -1,9 +1,9 @@
-#include "app/login.h"
+#include "session/login.h"
 
 #include "util/password_hash.h"
 #include "util/text_codec.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 namespace {
 constexpr char kSTX = 0x02;
@@ -123,4 +123,4 @@ std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& praw
   return o;
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::session

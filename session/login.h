@@ -13,9 +13,9 @@
 
 #include <optional>
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 // The operator record, passed by value. An empty `nazwisko` means nobody is
 // authorised.
@@ -160,4 +160,4 @@ class LoginPrompt {
 std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& prawa, int cel, LoginPrompt& okno,
                                 OperatorStore& baza, Dialogs& dialogi);
 
-}  // namespace vardum::app
+}  // namespace vardum::session
