@@ -220,8 +220,8 @@ int uruchomStacje(int argc, char** argv) {
   const std::string plik_kategorii = dane + kCategoryFileName;
   Categories kategorie = readCategories(plik_kategorii);
   StanStacji stan = stanStacji(konfiguracja, kategorie, plik.serwerSkrot);
-  // The sales windows' view of the station; kept up to date after the
-  // settings window.
+  // The sales windows' view of the station; the sales windows read this one
+  // object, kept up to date after the settings window.
   sales::StationConfig sprzedaz = konfiguracjaSprzedazy(konfiguracja, kategorie);
 
   BazaOperatorow operatorzy(dm);
@@ -264,9 +264,15 @@ int uruchomStacje(int argc, char** argv) {
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
   sales::DrukBonowBrak druk_bonow(dialogi);
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
-  sales::OknaSprzedazy okna_sprzedazy(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
+  sales::OknaSprzedazy okna_sprzedazy(dm, sprzedaz, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);
-  okna_sprzedazy.podlacz(*okno);
+  okna_sprzedazy.podlacz(
+      okno, [okno] { okno->odswiez_paragon(); }, [okno] { return !okno->paragon_lista->isHidden(); });
+  Okna& o = okno->okna();
+  o.lista = [&okna_sprzedazy](QChar g, const QString& k, bool p) { return okna_sprzedazy.lista(g, k, p); };
+  o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
+  o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
+  o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);
