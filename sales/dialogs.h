@@ -22,7 +22,7 @@ inline constexpr int kCelPowiazanych = 571;    // related goods
 
 // The authorising pattern (quiet check of the logged-in operator, else the
 // log-in window with the purpose code and a check with the refusal message).
-// The application implements it with app::autoryzuj.
+// The application implements it with session::autoryzuj.
 class Autoryzacja {
  public:
   virtual ~Autoryzacja() = default;

@@ -10,7 +10,7 @@
 // What the settlement needs of windows comes in through interfaces: the
 // authorising log-in (sales/dialogs.h Autoryzacja), the card payment window
 // (OknoPlatnosciKarta), the change window (OknoReszty), the common message
-// and wait dialogs (app::Dialogs) and the fiscal printer (DrukFiskalny).
+// and wait dialogs (session::Dialogs) and the fiscal printer (DrukFiskalny).
 //
 // The bill window's use:
 //   TRozliczenie r(dm, stacja, czytajUstawieniaRozliczenia(stacja.firma), dialogi, druk);
