@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "app/session_names.h"
-#include "session/login_db.h"
 #include "app/startup.h"
-#include "session/station_config.h"
 #include "app/station_views.h"
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
@@ -38,6 +36,8 @@
 #include "platform/termination_signals.h"
 #include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
+#include "session/login_db.h"
+#include "session/station_config.h"
 #include "util/formats.h"
 
 namespace vardum::app {
@@ -277,8 +277,10 @@ int przebiegStacji(Aplikacja& app) {
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy okna_sprzedazy(dm, sprzedaz, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);
+  TJXT_vardum* glowne_okno = okno.get();
   okna_sprzedazy.podlacz(
-      okno, [okno] { okno->odswiez_paragon(); }, [okno] { return !okno->paragon_lista->isHidden(); });
+      glowne_okno, [glowne_okno] { glowne_okno->odswiez_paragon(); },
+      [glowne_okno] { return !glowne_okno->paragon_lista->isHidden(); });
   Okna& o = okno->okna();
   o.lista = [&okna_sprzedazy](QChar g, const QString& k, bool p) { return okna_sprzedazy.lista(g, k, p); };
   o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
