@@ -8,7 +8,7 @@
 
 #include "app/session_names.h"
 #include "session/dialogs.h"
-#include "app/ui/time_out.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::app {
 
@@ -29,7 +29,7 @@ class Tpytanie : public QDialog {
   QLabel* p;
   QToolButton* przycisk_nie;
   QToolButton* przycisk_tak;
-  TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
 
   static constexpr int kSzerokoscEtykiety = 436;
   static constexpr int kWysokoscEtykiety = 129;
