@@ -1,10 +1,10 @@
-#include "app/login_db.h"
+#include "session/login_db.h"
 
-#include "app/sql_texts.h"
+#include "session/sql_texts.h"
 
 #include "db/query.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 namespace {
 
@@ -111,4 +111,4 @@ bool BazaOperatorow::maPrawo(int id_operatora, const QList<int>& prawa) {
   return !q.isEmpty();
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::session

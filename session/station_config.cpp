@@ -1,11 +1,11 @@
-#include "app/station_config.h"
+#include "session/station_config.h"
 
 #include "platform/code_pages.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/station_identity.h"
 
-namespace vardum::app {
+namespace vardum::session {
 namespace {
 
 // The first `count` characters of a UTF-8 text.
@@ -146,4 +146,4 @@ const StationConfig& reloadStation(const std::string& defaultPrinter) {
 
 void setStation(StationConfig config) { current() = std::move(config); }
 
-}  // namespace vardum::app
+}  // namespace vardum::session
