@@ -77,10 +77,6 @@ struct MiejsceKategorii {
 MiejsceKategorii miejsceKategorii(int n, bool kompakt);
 inline bool ukladKompaktowy(int szerokosc_obszaru) { return szerokosc_obszaru == 800; }
 
-// Whether a key pressed outside the barcode field belongs in it (all keys but
-// Tab, Enter and Space).
-bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu);
-
 // The station-lock log-in loop. Repeats the station log-in (561) until the
 // operator holds right 149 or 150; at start-up the quit question
 // "Czy chcesz zakończyć prace ?" also ends it. An error of a log-in or of the

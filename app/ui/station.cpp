@@ -20,8 +20,6 @@
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
-#include "app/ui/pictures.h"
-#include "app/ui/pytanie.h"
 #include "app/wsparcie.h"
 #include "db/connection.h"
 #include "db/locks.h"
@@ -39,6 +37,9 @@
 #include "session/login_db.h"
 #include "session/station_config.h"
 #include "util/formats.h"
+#include "widgets/guarded.h"
+#include "widgets/pictures.h"
+#include "widgets/question_dialog.h"
 
 namespace vardum::app {
 

@@ -4,21 +4,21 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "app/ui/pictures.h"
 #include "platform/settings_store.h"
 #include "sales/ui/obrazki.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
 namespace {
 
-QToolButton* przyciskObrazka(QWidget* rodzic, const char* nazwa, app::Obrazek o, QRect miejsce) {
+QToolButton* przyciskObrazka(QWidget* rodzic, const char* nazwa, widgets::Obrazek o, QRect miejsce) {
   auto* b = new QToolButton(rodzic);
   b->setObjectName(nazwa);
   b->setGeometry(miejsce);
-  b->setIcon(app::obrazek(o, miejsce.size()));
+  b->setIcon(widgets::obrazek(o, miejsce.size()));
   b->setIconSize(miejsce.size());
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
@@ -66,11 +66,11 @@ void wysrodkuj(QWidget* w) {
 OknoDotykowe::OknoDotykowe(QSize rozmiar, QColor kolor, QWidget* rodzic)
     : QDialog(rodzic, Qt::FramelessWindowHint | Qt::Dialog) {
   setFixedSize(rozmiar);
-  app::zaokraglijOkno(this);
+  widgets::zaokraglijOkno(this);
   auto* tlo = new QLabel(this);
   tlo->setGeometry(rect());
-  tlo->setPixmap(app::tloOkna(size(), kolor));
-  TimeOut1 = new util::TTimeOut(this);
+  tlo->setPixmap(widgets::tloOkna(size(), kolor));
+  TimeOut1 = new widgets::TTimeOut(this);
   TimeOut1->setEnabled(false);
 }
 
@@ -122,11 +122,11 @@ Tilosc_zmiana::Tilosc_zmiana(session::Dialogs& dialogi, QWidget* rodzic)
   wyd_opis->setStyleSheet(
       "QPlainTextEdit { background: white; } QPlainTextEdit:focus { background: yellow; }");
 
-  klawiat1 = new app::Tklawiat(this);
+  klawiat1 = new widgets::Tklawiat(this);
   klawiat1->setGeometry(10, 288, 760, 232);
 
-  Image1 = przyciskObrazka(this, "Image1", app::Obrazek::Anuluj, QRect(420, 528, 150, 62));
-  Image2 = przyciskObrazka(this, "Image2", app::Obrazek::Ok, QRect(610, 528, 150, 62));
+  Image1 = przyciskObrazka(this, "Image1", widgets::Obrazek::Anuluj, QRect(420, 528, 150, 62));
+  Image2 = przyciskObrazka(this, "Image2", widgets::Obrazek::Ok, QRect(610, 528, 150, 62));
   connect(Image1, &QToolButton::clicked, this, &QDialog::reject);
   connect(Image2, &QToolButton::clicked, this, [this] { ok(); });
 }
@@ -210,8 +210,8 @@ Tprzycz_zmiany::Tprzycz_zmiany(QWidget* rodzic)
       Memo1->moveCursor(QTextCursor::End);
     });
   }
-  Anuluj = przyciskObrazka(this, "Anuluj", app::Obrazek::Anuluj, QRect(340, 352, 150, 62));
-  OK = przyciskObrazka(this, "OK", app::Obrazek::Ok, QRect(526, 352, 150, 62));
+  Anuluj = przyciskObrazka(this, "Anuluj", widgets::Obrazek::Anuluj, QRect(340, 352, 150, 62));
+  OK = przyciskObrazka(this, "OK", widgets::Obrazek::Ok, QRect(526, 352, 150, 62));
   connect(Anuluj, &QToolButton::clicked, this, &QDialog::reject);
   connect(OK, &QToolButton::clicked, this, &QDialog::accept);
 }
@@ -246,8 +246,8 @@ Tedycja_ceny::Tedycja_ceny(QWidget* rodzic) : OknoDotykowe(QSize(420, 600), QCol
   }
   auto* c = przyciskSlowny(this, "wyczysc", "C", QColor(170, 90, 40), QRect(30, 472, 112, 76));
   connect(c, &QToolButton::clicked, this, [this] { klawisz("C"); });
-  Anuluj = przyciskObrazka(this, "Anuluj", app::Obrazek::Anuluj, QRect(152, 476, 116, 70));
-  karnet_rozlicz = przyciskObrazka(this, "karnet_rozlicz", app::Obrazek::Ok, QRect(274, 476, 116, 70));
+  Anuluj = przyciskObrazka(this, "Anuluj", widgets::Obrazek::Anuluj, QRect(152, 476, 116, 70));
+  karnet_rozlicz = przyciskObrazka(this, "karnet_rozlicz", widgets::Obrazek::Ok, QRect(274, 476, 116, 70));
   connect(Anuluj, &QToolButton::clicked, this, &QDialog::reject);
   connect(karnet_rozlicz, &QToolButton::clicked, this, [this] {
     if (!cenaAkceptowalna(Edit1->text().toStdString(), pozwalaj_zero)) {
@@ -297,7 +297,7 @@ Tpodz_poz::Tpodz_poz(session::Dialogs& dialogi, QWidget* rodzic)
                            QRect(40, 220, 250, 70));
   podziel = przyciskSlowny(this, "podziel", QString::fromUtf8("Podziel"), QColor(46, 140, 70),
                            QRect(330, 220, 250, 70));
-  zamknij = przyciskObrazka(this, "zamknij", app::Obrazek::Anuluj, QRect(235, 302, 150, 64));
+  zamknij = przyciskObrazka(this, "zamknij", widgets::Obrazek::Anuluj, QRect(235, 302, 150, 64));
   connect(plus, &QToolButton::clicked, this, [this] {
     if (podziel_ile < max_ilosc) ++podziel_ile;
     czesc->setText(QString::number(podziel_ile));

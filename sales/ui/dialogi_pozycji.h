@@ -13,11 +13,11 @@
 
 #include <array>
 
-#include "session/dialogs.h"
-#include "app/ui/klawiat.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
-#include "util/ui/time_out.h"
+#include "session/dialogs.h"
+#include "widgets/keyboard_frame.h"
+#include "widgets/time_out.h"
 
 namespace vardum::sales {
 
@@ -26,7 +26,7 @@ class OknoDotykowe : public QDialog {
   Q_OBJECT
  public:
   OknoDotykowe(QSize rozmiar, QColor kolor, QWidget* rodzic);
-  util::TTimeOut* TimeOut1;
+  widgets::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -55,7 +55,7 @@ class Tilosc_zmiana : public OknoDotykowe {
   QLabel* nowa_cena_label;
   QLabel* stara_cena_label;
   QPlainTextEdit* wyd_opis;
-  app::Tklawiat* klawiat1;
+  widgets::Tklawiat* klawiat1;
   QToolButton* Image2;  // OK
   QToolButton* Image1;  // cancel
 

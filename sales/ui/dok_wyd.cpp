@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "app/main_window.h"
-#include "app/ui/pictures.h"
 #include "platform/settings_store.h"
 #include "sales/ui/obrazki.h"
 #include "sales/ui/wyglad.h"
 #include "util/ui/printers.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
@@ -72,7 +71,7 @@ Tdok_wyd::Tdok_wyd(QWidget* rodzic) : OknoDotykowe(QSize(780, 640), QColor(225, 
     if (jaki_wydruk == 0) PomSkladowe->setVisible(on);
   });
 
-  klawiat1 = new app::Tklawiat(this);
+  klawiat1 = new widgets::Tklawiat(this);
   klawiat1->setGeometry(10, 244, 760, 240);
 
   const QColor niebieski(40, 120, 190);
@@ -88,7 +87,7 @@ Tdok_wyd::Tdok_wyd(QWidget* rodzic) : OknoDotykowe(QSize(780, 640), QColor(225, 
   Image2 = new QToolButton(this);
   Image2->setObjectName("Image2");
   Image2->setGeometry(600, 496, 160, 70);
-  Image2->setIcon(app::obrazek(app::Obrazek::Anuluj, Image2->size()));
+  Image2->setIcon(widgets::obrazek(widgets::Obrazek::Anuluj, Image2->size()));
   Image2->setIconSize(Image2->size());
   Image2->setAutoRaise(true);
   Image2->setFocusPolicy(Qt::NoFocus);

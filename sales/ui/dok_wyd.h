@@ -46,7 +46,7 @@ class Tdok_wyd : public OknoDotykowe {
   QLabel* Label1;
   QLabel* Label2;
   QLineEdit* Edit1;
-  app::Tklawiat* klawiat1;
+  widgets::Tklawiat* klawiat1;
   QToolButton* drukuj;
   QToolButton* pokoj;
   QToolButton* drukuj_nowe;

@@ -7,9 +7,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "app/main_window.h"
-#include "app/ui/main_window.h"
-#include "app/ui/pictures.h"
 #include "platform/settings_store.h"
 #include "sales/ui/dialogi_pozycji.h"
 #include "sales/ui/obrazki.h"
@@ -17,6 +14,9 @@
 #include "sales/ui/us_powiazane.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
+#include "widgets/barcode_key.h"
+#include "widgets/guarded.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
@@ -58,7 +58,7 @@ Tlista::Tlista(KontekstSprzedazy& k, Tr_edycja* stoliki, QWidget* rodzic)
   connect(kod, &QLineEdit::returnPressed, this, [this] {
     const QString t = kod->text();
     kod->clear();
-    app::chronione([&] { szukaj(t); });
+    widgets::chronione([&] { szukaj(t); });
   });
 
   const char* klawisze[] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", ",", "0", "<"};
@@ -80,7 +80,7 @@ Tlista::Tlista(KontekstSprzedazy& k, Tr_edycja* stoliki, QWidget* rodzic)
           [this] { siatka->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); });
   tow_pow = przyciskSlowny(this, "tow_pow", QString::fromUtf8("Towary powiązane"), QColor(120, 80, 170),
                            QRect(0, 0, 220, 60));
-  connect(tow_pow, &QToolButton::clicked, this, [this] { app::chronione([&] { towaryPowiazane(); }); });
+  connect(tow_pow, &QToolButton::clicked, this, [this] { widgets::chronione([&] { towaryPowiazane(); }); });
 
   const QColor zielony(46, 140, 70), niebieski(40, 110, 180);
   do_paragonu = przyciskSlowny(this, "do_paragonu", QString::fromUtf8("Dodaj na paragon"), zielony,
@@ -96,12 +96,12 @@ Tlista::Tlista(KontekstSprzedazy& k, Tr_edycja* stoliki, QWidget* rodzic)
   zamknij->setAutoRaise(true);
   zamknij->setFocusPolicy(Qt::NoFocus);
   connect(zamknij, &QToolButton::clicked, this, &QDialog::reject);
-  connect(do_paragonu, &QToolButton::clicked, this, [this] { app::chronione([&] { doParagonu(); }); });
-  connect(wystaw, &QToolButton::clicked, this, [this] { app::chronione([&] { wystawParagon(); }); });
-  connect(dodaj_rachunek, &QToolButton::clicked, this, [this] { app::chronione([&] { doStolika(); }); });
-  connect(basen, &QToolButton::clicked, this, [this] { app::chronione([&] { doBasenu(); }); });
+  connect(do_paragonu, &QToolButton::clicked, this, [this] { widgets::chronione([&] { doParagonu(); }); });
+  connect(wystaw, &QToolButton::clicked, this, [this] { widgets::chronione([&] { wystawParagon(); }); });
+  connect(dodaj_rachunek, &QToolButton::clicked, this, [this] { widgets::chronione([&] { doStolika(); }); });
+  connect(basen, &QToolButton::clicked, this, [this] { widgets::chronione([&] { doBasenu(); }); });
 
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
   TimeOut1->setEnabled(false);
   rozmiesc();
 }
@@ -145,7 +145,7 @@ void Tlista::rozmiesc() {
     bx += bw + 8;
   }
   zamknij->setGeometry(x, h - dolny, prawy - 8, dolny - 8);
-  zamknij->setIcon(app::obrazek(app::Obrazek::Anuluj, zamknij->size()));
+  zamknij->setIcon(widgets::obrazek(widgets::Obrazek::Anuluj, zamknij->size()));
   zamknij->setIconSize(zamknij->size());
 }
 
@@ -237,7 +237,7 @@ void Tlista::showEvent(QShowEvent* e) {
 }
 
 void Tlista::keyPressEvent(QKeyEvent* e) {
-  if (!kod->hasFocus() && app::klawiszDlaKoduKreskowego(e->key(), false) && !e->text().isEmpty() &&
+  if (!kod->hasFocus() && widgets::klawiszDlaKoduKreskowego(e->key(), false) && !e->text().isEmpty() &&
       e->text().at(0).isPrint()) {
     kod->setFocus();
     QKeyEvent kopia(QEvent::KeyPress, e->key(), e->modifiers(), e->text());

@@ -18,7 +18,7 @@
 
 #include "sales/product_list.h"
 #include "sales/ui/kontekst.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 namespace vardum::sales {
 
@@ -64,7 +64,7 @@ class Tlista : public QDialog {
   QToolButton* zamknij;
   QToolButton* strona_gora;
   QToolButton* strona_dol;
-  util::TTimeOut* TimeOut1;
+  widgets::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;

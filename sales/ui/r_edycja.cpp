@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "app/ui/main_window.h"
-#include "app/ui/pictures.h"
 #include "sales/ui/obrazki.h"
 #include "sales/ui/rachunek_szcz.h"
 #include "sales/ui/wyglad.h"
+#include "widgets/guarded.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
@@ -56,7 +56,7 @@ Tr_edycja::Tr_edycja(KontekstSprzedazy& k, Trachunek_szcz* rachunek, QWidget* ro
     l[p]->setProperty("tag", p + 1);
     l[p]->setFocusPolicy(Qt::NoFocus);
     l[p]->setStyleSheet(kStylWolny);
-    connect(l[p], &QToolButton::clicked, this, [this, p] { app::chronione([&] { dotknij(p + 1); }); });
+    connect(l[p], &QToolButton::clicked, this, [this, p] { widgets::chronione([&] { dotknij(p + 1); }); });
   }
   for (int s = 0; s < kSal; ++s) {
     sale[s] = new QToolButton(this);
@@ -65,14 +65,14 @@ Tr_edycja::Tr_edycja(KontekstSprzedazy& k, Trachunek_szcz* rachunek, QWidget* ro
     sale[s]->setProperty("tag", s);
     sale[s]->setFont(czcionka(30));
     sale[s]->setFocusPolicy(Qt::NoFocus);
-    connect(sale[s], &QToolButton::clicked, this, [this, s] { app::chronione([&] { sala(s); }); });
+    connect(sale[s], &QToolButton::clicked, this, [this, s] { widgets::chronione([&] { sala(s); }); });
   }
   Image1 = new QToolButton(this);
   Image1->setObjectName("Image1");
   Image1->setFocusPolicy(Qt::NoFocus);
   Image1->setAutoRaise(true);
   connect(Image1, &QToolButton::clicked, this, &QDialog::reject);
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
   TimeOut1->setEnabled(false);
 
   rozmiesc(100);
@@ -94,7 +94,7 @@ void Tr_edycja::rozmiesc(int s) {
   const int wys = std::min(90, (height() - 150) / kSal - 8);
   for (int n = 0; n < kSal; ++n) sale[n]->setGeometry(x, 8 + n * (wys + 8), szer, wys);
   Image1->setGeometry(x, height() - 110, szer, 100);
-  Image1->setIcon(app::obrazek(app::Obrazek::Wyjscie, Image1->size()));
+  Image1->setIcon(widgets::obrazek(widgets::Obrazek::Wyjscie, Image1->size()));
   Image1->setIconSize(Image1->size());
 }
 
@@ -146,7 +146,7 @@ void Tr_edycja::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   rozmiesc(width() == 800 ? 75 : 100);
   TimeOut1->setEnabled(true);
-  app::chronione([&] { odswiezOblozenie(); });
+  widgets::chronione([&] { odswiezOblozenie(); });
 }
 
 void Tr_edycja::dotknij(int pozycja) {

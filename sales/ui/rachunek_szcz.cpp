@@ -7,8 +7,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-#include "app/main_window.h"
-#include "app/ui/main_window.h"
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
 #include "sales/ui/dialogi_pozycji.h"
@@ -19,6 +17,8 @@
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "util/text.h"
+#include "widgets/barcode_key.h"
+#include "widgets/guarded.h"
 
 namespace vardum::sales {
 
@@ -46,7 +46,7 @@ Trachunek_szcz::Trachunek_szcz(KontekstSprzedazy& k, QWidget* rodzic)
   Image1->setFocusPolicy(Qt::NoFocus);
   Image1->setStyleSheet(
       "QToolButton { color: white; background: #2868a8; border: 2px solid #184878; border-radius: 10px; }");
-  connect(Image1, &QToolButton::clicked, this, [this] { app::chronione([&] { reject(); }); });
+  connect(Image1, &QToolButton::clicked, this, [this] { widgets::chronione([&] { reject(); }); });
 
   Label4 = new QLabel(this);
   Label4->setObjectName("Label4");
@@ -87,7 +87,7 @@ Trachunek_szcz::Trachunek_szcz(KontekstSprzedazy& k, QWidget* rodzic)
   Edit1->installEventFilter(this);
   connect(Edit1, &QLineEdit::returnPressed, this, [this] {
     const QString kod = Edit1->text();
-    app::chronione([&] { skanuj(kod); });
+    widgets::chronione([&] { skanuj(kod); });
     Edit1->clear();
   });
 
@@ -115,15 +115,15 @@ Trachunek_szcz::Trachunek_szcz(KontekstSprzedazy& k, QWidget* rodzic)
       }
       return;
     }
-    app::chronione([&] {
+    widgets::chronione([&] {
       FRach.ustawBiezacy(r - 1);
       poPrzewinieciu();
     });
   });
   connect(rachunek_wykaz, &QTableWidget::cellClicked, this,
-          [this](int r, int c) { app::chronione([&] { klik(r, c); }); });
+          [this](int r, int c) { widgets::chronione([&] { klik(r, c); }); });
   connect(rachunek_wykaz, &QTableWidget::cellDoubleClicked, this,
-          [this](int r, int c) { app::chronione([&] { podwojnyKlik(r, c); }); });
+          [this](int r, int c) { widgets::chronione([&] { podwojnyKlik(r, c); }); });
 
   struct Opis {
     QToolButton** pole;
@@ -204,7 +204,7 @@ Trachunek_szcz::Trachunek_szcz(KontekstSprzedazy& k, QWidget* rodzic)
     connect(b, &QToolButton::clicked, this, [this, n = std::string(n)] { operacjaPozniejsza(n); });
   }
 
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
   TimeOut1->setTimeOutFlash(5);
   TimeOut1->setEnabled(false);
   rozmiesc();
@@ -257,7 +257,7 @@ void Trachunek_szcz::showEvent(QShowEvent* e) {
 
 void Trachunek_szcz::done(int r) {
   TimeOut1->setEnabled(false);
-  app::chronione([&] { FRach.zamknij(); });
+  widgets::chronione([&] { FRach.zamknij(); });
   platform::SettingsStore ust;
   ust.writeBool(kSekcjaRachunku, "EdycjaPozycji", !edytuj_pozycje->isHidden());
   ust.writeBool(kSekcjaRachunku, "UsunieciePozycji", !usun_pozycje->isHidden());
@@ -396,8 +396,8 @@ void Trachunek_szcz::ustaw_przyciski(bool wlacz) {
 
 void Trachunek_szcz::operacja(const std::function<void()>& dzialanie) {
   ustaw_przyciski(false);
-  app::chronione(dzialanie);
-  app::chronione([&] { odswiez(); });
+  widgets::chronione(dzialanie);
+  widgets::chronione([&] { odswiez(); });
   ustaw_przyciski(true);
   rachunek_wykaz->setFocus();
 }
@@ -405,9 +405,9 @@ void Trachunek_szcz::operacja(const std::function<void()>& dzialanie) {
 void Trachunek_szcz::operacjaPozniejsza(const std::string& przycisk) {
   bool zmiana = false;
   ustaw_przyciski(false);
-  app::chronione([&] { zmiana = FK.operacje.wykonaj(przycisk, *this); });
+  widgets::chronione([&] { zmiana = FK.operacje.wykonaj(przycisk, *this); });
   if (zmiana) {
-    app::chronione([&] { odswiez(); });
+    widgets::chronione([&] { odswiez(); });
     FK.odswiezParagon();
     poRozliczeniu();
   }
@@ -514,7 +514,7 @@ void Trachunek_szcz::skanuj(const QString& kod) {
 }
 
 void Trachunek_szcz::keyPressEvent(QKeyEvent* e) {
-  if (!Edit1->hasFocus() && app::klawiszDlaKoduKreskowego(e->key(), false) && !e->text().isEmpty()) {
+  if (!Edit1->hasFocus() && widgets::klawiszDlaKoduKreskowego(e->key(), false) && !e->text().isEmpty()) {
     Edit1->setFocus();
     QKeyEvent kopia(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
     QCoreApplication::sendEvent(Edit1, &kopia);
@@ -529,7 +529,8 @@ bool Trachunek_szcz::eventFilter(QObject* o, QEvent* e) {
     Edit1->clear();
   } else if (o == rachunek_wykaz && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (app::klawiszDlaKoduKreskowego(k->key(), false) && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+    if (widgets::klawiszDlaKoduKreskowego(k->key(), false) && !k->text().isEmpty() &&
+        k->text().at(0).isPrint()) {
       keyPressEvent(k);
       return true;
     }
@@ -537,7 +538,7 @@ bool Trachunek_szcz::eventFilter(QObject* o, QEvent* e) {
     auto* m = static_cast<QMouseEvent*>(e);
     if (m->button() == Qt::RightButton) {
       const QModelIndex i = rachunek_wykaz->indexAt(m->position().toPoint());
-      if (i.isValid()) app::chronione([&] { prawyKlik(i.row(), i.column()); });
+      if (i.isValid()) widgets::chronione([&] { prawyKlik(i.row(), i.column()); });
       return true;
     }
   }

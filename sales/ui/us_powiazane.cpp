@@ -3,12 +3,12 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 
-#include "app/ui/main_window.h"
-#include "app/ui/pictures.h"
 #include "sales/ui/obrazki.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "util/rounding.h"
+#include "widgets/guarded.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
@@ -35,7 +35,7 @@ QToolButton* przyciskOk(QWidget* rodzic, QRect r) {
   auto* b = new QToolButton(rodzic);
   b->setObjectName("ok");
   b->setGeometry(r);
-  b->setIcon(app::obrazek(app::Obrazek::Ok, r.size()));
+  b->setIcon(widgets::obrazek(widgets::Obrazek::Ok, r.size()));
   b->setIconSize(r.size());
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
@@ -67,7 +67,7 @@ Tus_powiazane::Tus_powiazane(KontekstSprzedazy& k, QWidget* rodzic)
   siatka->setColumnWidth(2, 200);
   siatka->setColumnWidth(3, 80);
   connect(siatka, &QTableWidget::cellClicked, this, [this](int r, int c) {
-    if (c == 0) app::chronione([&] { przelacz(r); });
+    if (c == 0) widgets::chronione([&] { przelacz(r); });
   });
   zamknij = przyciskOk(this, QRect(640, 512, 160, 74));
   connect(zamknij, &QToolButton::clicked, this, &QDialog::accept);
@@ -75,7 +75,7 @@ Tus_powiazane::Tus_powiazane(KontekstSprzedazy& k, QWidget* rodzic)
 
 void Tus_powiazane::showEvent(QShowEvent* e) {
   OknoDotykowe::showEvent(e);
-  app::chronione([&] { odswiez(); });
+  widgets::chronione([&] { odswiez(); });
 }
 
 void Tus_powiazane::odswiez() {

@@ -1,4 +1,4 @@
-#include "app/ui/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QRegion>
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 namespace {
 
@@ -137,4 +137,4 @@ void zaokraglijOkno(QWidget* okno) {
   okno->installEventFilter(new KsztaltOkna(okno));
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

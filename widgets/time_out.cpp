@@ -1,9 +1,9 @@
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
-namespace vardum::util {
+namespace vardum::widgets {
 
 namespace {
 
@@ -103,4 +103,4 @@ void TTimeOut::tick() {
   }
 }
 
-}  // namespace vardum::util
+}  // namespace vardum::widgets

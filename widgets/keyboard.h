@@ -1,7 +1,7 @@
 #pragma once
 
 // Rules of the on-screen keyboard frame (Tklawiat): the key layout, the Shift,
-// Caps and Alt modifiers and the caption every key shows. The frame in app/ui
+// Caps and Alt modifiers and the caption every key shows. The frame (keyboard_frame.h)
 // only draws buttons and posts what `nacisnij` answers.
 
 #include <QString>
@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 class KlawiaturaLogika {
  public:
@@ -51,4 +51,4 @@ class KlawiaturaLogika {
   bool shift_ = false;
 };
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

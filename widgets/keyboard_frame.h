@@ -7,9 +7,9 @@
 #include <QMap>
 #include <QPushButton>
 
-#include "app/keyboard.h"
+#include "widgets/keyboard.h"
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 class Tklawiat : public QFrame {
   Q_OBJECT
@@ -35,4 +35,4 @@ class Tklawiat : public QFrame {
   QMap<QString, QPushButton*> FKlawisze;
 };
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

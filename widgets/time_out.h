@@ -13,7 +13,7 @@
 
 #include "util/time_out.h"
 
-namespace vardum::util {
+namespace vardum::widgets {
 
 class TTimeOut : public QObject {
   Q_OBJECT
@@ -52,7 +52,7 @@ class TTimeOut : public QObject {
  private:
   QWidget* FOkno;
   QTimer FTimer;
-  TimeOutLogika FLogika;
+  util::TimeOutLogika FLogika;
 };
 
-}  // namespace vardum::util
+}  // namespace vardum::widgets

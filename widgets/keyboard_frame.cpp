@@ -1,4 +1,4 @@
-#include "app/ui/klawiat.h"
+#include "widgets/keyboard_frame.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 namespace {
 
@@ -123,4 +123,4 @@ void Tklawiat::wyslij(const KlawiaturaLogika::Akcja& a) {
   }
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

@@ -1,4 +1,4 @@
-#include "app/ui/pytanie.h"
+#include "widgets/question_dialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,9 +10,12 @@
 
 #include <cstdio>
 
-#include "app/ui/pictures.h"
+#include "widgets/pictures.h"
 
-namespace vardum::app {
+namespace vardum::widgets {
+
+using session::tekstCzekaj;
+using session::tekstPytania;
 
 namespace {
 
@@ -192,4 +195,4 @@ void Tczekaj::wylacz() {
   QCoreApplication::processEvents();
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

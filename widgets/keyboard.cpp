@@ -1,8 +1,8 @@
-#include "app/keyboard.h"
+#include "widgets/keyboard.h"
 
 #include <map>
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 namespace {
 
@@ -175,4 +175,4 @@ KlawiaturaLogika::Akcja KlawiaturaLogika::nacisnij(const QString& nazwa) {
   return a;
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

@@ -6,11 +6,10 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/session_names.h"
 #include "session/dialogs.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 class Tpytanie : public QDialog {
   Q_OBJECT
@@ -29,7 +28,7 @@ class Tpytanie : public QDialog {
   QLabel* p;
   QToolButton* przycisk_nie;
   QToolButton* przycisk_tak;
-  util::TTimeOut* TimeOut1;
+  TTimeOut* TimeOut1;
 
   static constexpr int kSzerokoscEtykiety = 436;
   static constexpr int kWysokoscEtykiety = 129;
@@ -66,7 +65,7 @@ class Tczekaj : public QWidget {
 };
 
 // The dialogs on screen.
-class GuiDialogs : public Dialogs {
+class GuiDialogs : public session::Dialogs {
  public:
   bool pytanie(bool dwa_przyciski, const QString& tekst, bool domyslny_tak) override {
     return Tpytanie::zapytaj(dwa_przyciski, tekst, domyslny_tak);
@@ -75,4 +74,4 @@ class GuiDialogs : public Dialogs {
   void czekaj_off() override { Tczekaj::wylacz(); }
 };
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace vardum::app {
+namespace vardum::widgets {
 
 enum class Obrazek {
   Tak,
@@ -40,4 +40,4 @@ QPixmap tloOkna(QSize rozmiar, QColor kolor);
 // without a compositing manager blacks out the windows below it.
 void zaokraglijOkno(QWidget* okno);
 
-}  // namespace vardum::app
+}  // namespace vardum::widgets
