@@ -14,9 +14,9 @@
 #include <deque>
 #include <functional>
 
-#include "session/login_db.h"
 #include "db/script_runner.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
+#include "session/login_db.h"
 #include "tests/support/test_database.h"
 
 namespace vardum::testing {

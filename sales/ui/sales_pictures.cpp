@@ -1,4 +1,4 @@
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_pictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
-#include "sales/ui/r_edycja.h"
+#include "sales/ui/tables_window.h"
 
 #include <QApplication>
 #include <QScreen>
 
-#include "sales/ui/obrazki.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "widgets/guarded.h"
 #include "widgets/pictures.h"

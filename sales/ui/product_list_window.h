@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "sales/product_list.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 #include "widgets/time_out.h"
 
 namespace vardum::sales {

@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "sales/bill.h"
-#include "sales/ui/dialogi_pozycji.h"
+#include "sales/ui/bill_row_dialogs.h"
 
 namespace vardum::sales {
 

@@ -1,4 +1,4 @@
-#include "sales/ui/lista.h"
+#include "sales/ui/product_list_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,10 +8,10 @@
 #include <QSignalBlocker>
 
 #include "platform/settings_store.h"
-#include "sales/ui/dialogi_pozycji.h"
-#include "sales/ui/obrazki.h"
-#include "sales/ui/r_edycja.h"
-#include "sales/ui/us_powiazane.h"
+#include "sales/ui/bill_row_dialogs.h"
+#include "sales/ui/related_goods_window.h"
+#include "sales/ui/sales_pictures.h"
+#include "sales/ui/tables_window.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "widgets/barcode_key.h"

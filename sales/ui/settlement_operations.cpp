@@ -1,4 +1,4 @@
-#include "sales/ui/operacje_rozliczenia.h"
+#include "sales/ui/settlement_operations.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
 #include "sales/nip.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/bill_window.h"
 #include "sales/ui/settlement_windows.h"
 #include "terminals/ustawienia.h"
 

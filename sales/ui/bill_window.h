@@ -18,7 +18,7 @@
 
 #include "sales/bill.h"
 #include "sales/bill_ops.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 #include "widgets/time_out.h"
 
 namespace vardum::sales {

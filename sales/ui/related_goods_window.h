@@ -13,8 +13,8 @@
 
 #include "db/related_goods.h"
 #include "sales/product_list.h"
-#include "sales/ui/dialogi_pozycji.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/bill_row_dialogs.h"
+#include "sales/ui/sales_context.h"
 
 namespace vardum::sales {
 

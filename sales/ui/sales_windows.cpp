@@ -1,11 +1,11 @@
-#include "sales/ui/sprzedaz.h"
+#include "sales/ui/sales_windows.h"
 
 #include "sales/basket_entry.h"
-#include "sales/ui/dialogi_pozycji.h"
-#include "sales/ui/lista.h"
-#include "sales/ui/r_edycja.h"
-#include "sales/ui/rachunek_szcz.h"
-#include "sales/ui/us_powiazane.h"
+#include "sales/ui/bill_row_dialogs.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/product_list_window.h"
+#include "sales/ui/related_goods_window.h"
+#include "sales/ui/tables_window.h"
 
 namespace vardum::sales {
 

@@ -1,9 +1,9 @@
-#include "sales/ui/us_powiazane.h"
+#include "sales/ui/related_goods_window.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
 
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "util/rounding.h"

@@ -12,7 +12,7 @@
 #include <array>
 
 #include "sales/tables.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 #include "widgets/time_out.h"
 
 namespace vardum::sales {

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 
 class QWidget;
 

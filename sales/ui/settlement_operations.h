@@ -10,7 +10,7 @@
 //   sales::OknaSprzedazy sprzedaz(dm, oper, dialogi, autoryzacja, druk, operacje, folder);
 
 #include "sales/settlement.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 
 #include <string>
 

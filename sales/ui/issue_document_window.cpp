@@ -1,9 +1,9 @@
-#include "sales/ui/dok_wyd.h"
+#include "sales/ui/issue_document_window.h"
 
 #include <algorithm>
 
 #include "platform/settings_store.h"
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "util/ui/printers.h"
 #include "widgets/pictures.h"

@@ -1,11 +1,11 @@
-#include "sales/ui/dialogi_pozycji.h"
+#include "sales/ui/bill_row_dialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
 #include "platform/settings_store.h"
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
 #include "widgets/pictures.h"
