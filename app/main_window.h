@@ -16,7 +16,7 @@
 #include "app/session_names.h"
 #include "session/dialogs.h"
 #include "session/login.h"
-#include "session/station_config.h"
+#include "session/station_settings.h"
 
 namespace vardum::db {
 class TDM1;

@@ -95,6 +95,10 @@ class ScriptedDialogs : public Dialogs {
     bool domyslny_tak;
   };
 
+  // `domyslna` answers every two-button question the script has no answer
+  // for.
+  explicit ScriptedDialogs(bool domyslna = false) : domyslna_odpowiedz(domyslna) {}
+
   // Queue the answers of the next two-button questions; when the queue is
   // empty the answer is `domyslna_odpowiedz`. Messages always answer "yes".
   void odpowiedz(std::initializer_list<bool> odpowiedzi) { odpowiedzi_.append(QList<bool>(odpowiedzi)); }

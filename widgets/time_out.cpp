@@ -76,7 +76,7 @@ void TTimeOut::setEnabled(bool on) {
 void TTimeOut::tick() {
   if (!FLogika.enabled()) return;
   QWidget* okno = FOkno->window();
-  TimeOutLogika::Stan s;
+  util::TimeOutLogika::Stan s;
   s.teraz_ms = teraz();
   s.okno_ukryte = !okno->isVisible();
   QWidget* aktywne = QApplication::activeWindow();
@@ -86,7 +86,7 @@ void TTimeOut::tick() {
   s.popup_otwarty = QApplication::activePopupWidget() != nullptr;
   s.ostatnie_wejscie_ms = g_ostatnie_wejscie;
   s.podpis_okna = okno->windowTitle();
-  const TimeOutLogika::Wynik w = FLogika.tick(s);
+  const util::TimeOutLogika::Wynik w = FLogika.tick(s);
   if (okno->windowTitle() != w.podpis) okno->setWindowTitle(w.podpis);
   if (w.miganie) {
     QApplication::alert(okno, 1000);

@@ -13,7 +13,7 @@
 #include "platform/folders.h"
 #include "sales/bill.h"
 #include "sales/dialogs.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
 #include "session/dialogs.h"
 #include "session/login.h"
 
@@ -78,7 +78,7 @@ inline constexpr const char* kFunkcjaNiedostepna =
 
 struct KontekstSprzedazy {
   db::TDM1& dm;
-  StationConfig& stacja;
+  SalesView& stacja;
   const session::R_oper& oper;  // the operator logged in at the station (changes with each log-in)
   session::Dialogs& dialogi;
   Autoryzacja& autoryzacja;

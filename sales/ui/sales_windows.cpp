@@ -9,7 +9,7 @@
 
 namespace vardum::sales {
 
-OknaSprzedazy::OknaSprzedazy(db::TDM1& dm, StationConfig& stacja, const session::R_oper& oper,
+OknaSprzedazy::OknaSprzedazy(db::TDM1& dm, SalesView& stacja, const session::R_oper& oper,
                              session::Dialogs& dialogi, Autoryzacja& autoryzacja, DrukBonow& druk,
                              OperacjeRachunku& operacje, std::string folderDanych)
     : FK{dm, stacja, oper, dialogi, autoryzacja, druk, operacje, std::move(folderDanych)} {}

@@ -26,7 +26,7 @@ class Tr_edycja;
 
 class OknaSprzedazy {
  public:
-  OknaSprzedazy(db::TDM1& dm, StationConfig& stacja, const session::R_oper& oper, session::Dialogs& dialogi,
+  OknaSprzedazy(db::TDM1& dm, SalesView& stacja, const session::R_oper& oper, session::Dialogs& dialogi,
                 Autoryzacja& autoryzacja, DrukBonow& druk, OperacjeRachunku& operacje,
                 std::string folderDanych);
   ~OknaSprzedazy();

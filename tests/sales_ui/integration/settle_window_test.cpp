@@ -200,13 +200,13 @@ TEST_F(SettleWindow, SettleButtonsAlwaysAskTheLogIn) {
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.co);
     dodaj(stolik, 1, 1);  // 7.00
-    logowanie.cele.clear();
-    logowanie.odpowiedzi = {p.kto};
+    logowanie.wyczysc();
+    logowanie.zaloguje(p.kto);
     dialogi.wyczysc();
     const long long paragonow = ile("select count(*) from DET_NAG");
     QString doZaplaty;
     const bool zamkniety = rozliczPrzyciskiem(stolik, p.przycisk, doZaplaty);
-    EXPECT_EQ(logowanie.cele, std::vector<int>{p.cel});
+    EXPECT_EQ(logowanie.cele(), QList<int>{p.cel});
     const std::string stol = std::to_string(stolik);
     if (p.kto.id == piotr.id) {
       EXPECT_TRUE(zamkniety) << dialogi.teksty().join("|").toStdString();

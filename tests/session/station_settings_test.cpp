@@ -1,4 +1,4 @@
-#include "session/station_config.h"
+#include "session/station_settings.h"
 #include "db/connection.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace vardum::session {
 namespace {
 
-class StationConfigTest : public ::testing::Test {
+class StationSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { ::setenv("VARDUM_CONFIG_DIR", dir_.path().toLocal8Bit().constData(), 1); }
   void TearDown() override { ::unsetenv("VARDUM_CONFIG_DIR"); }
@@ -19,8 +19,8 @@ class StationConfigTest : public ::testing::Test {
   platform::SettingsStore store_;
 };
 
-TEST_F(StationConfigTest, DefaultsWithoutSettings) {
-  const StationConfig c = readStationConfig(store_, "Domyślna", true);
+TEST_F(StationSettingsTest, DefaultsWithoutSettings) {
+  const StationSettings c = readStationSettings(store_, "Domyślna", true);
   EXPECT_EQ(c.firma, 1);
   EXPECT_EQ(c.numerStanowiska, 0);
   EXPECT_EQ(c.stolikParagonu(), 0);
@@ -33,7 +33,7 @@ TEST_F(StationConfigTest, DefaultsWithoutSettings) {
   EXPECT_TRUE(c.pokazPrzyciskRozliczenia());
 }
 
-TEST_F(StationConfigTest, ReadsStationValues) {
+TEST_F(StationSettingsTest, ReadsStationValues) {
   store_.writeInteger("vardum.jxt", "NumerStanowiska", 3);
   store_.writeString("vardum.jxt", "Bar", "KAWIARNIA1");
   store_.writeBool("vardum.jxt", "BlokowanieWystawianiaParagonow", true);
@@ -43,7 +43,7 @@ TEST_F(StationConfigTest, ReadsStationValues) {
   store_.writeString("Program", "PortSzeregowyCzytnikaRFID", "/dev/ttyUSB0");
   store_.writeInteger("Program", "PredkoscPortuCzytnikaRFID", 19200);
 
-  const StationConfig c = readStationConfig(store_, "Domyślna", false);
+  const StationSettings c = readStationSettings(store_, "Domyślna", false);
   EXPECT_EQ(c.stolikParagonu(), -3);
   EXPECT_EQ(c.idSprzedazy(), "KAWI");
   EXPECT_FALSE(c.pokazPrzyciskParagonu());
@@ -54,15 +54,15 @@ TEST_F(StationConfigTest, ReadsStationValues) {
   EXPECT_EQ(c.predkoscPortuCzytnikaRFID, 19200);
 }
 
-TEST_F(StationConfigTest, SalePointOfPolishLettersCountsCharacters) {
-  StationConfig c;
+TEST_F(StationSettingsTest, SalePointOfPolishLettersCountsCharacters) {
+  StationSettings c;
   c.bar = "ŻÓŁW-BAR";
   EXPECT_EQ(c.idSprzedazy(), "ŻÓŁW");
   c.bar = "AB";
   EXPECT_EQ(c.idSprzedazy(), "AB");
 }
 
-TEST_F(StationConfigTest, OldStationSectionMovesAndIsErased) {
+TEST_F(StationSettingsTest, OldStationSectionMovesAndIsErased) {
   store_.writeString("STANOWISKO", "MagazynTowarow", "5");
   store_.writeString("STANOWISKO", "Bar", "B001");
   store_.writeString("STANOWISKO", "RejestrWZ", "WZ1");
@@ -71,7 +71,7 @@ TEST_F(StationConfigTest, OldStationSectionMovesAndIsErased) {
   store_.writeInteger("vardum.jxt", "MagazynTowarow", 2);  // overwritten by the old value
   store_.writeInteger("vardum.jxt", "MagazynUslug", 9);    // no old value: stays
 
-  const StationConfig c = readStationConfig(store_, "", false);
+  const StationSettings c = readStationSettings(store_, "", false);
 
   EXPECT_FALSE(store_.sectionExists("STANOWISKO"));
   EXPECT_EQ(c.magazynTowarow, 5);
@@ -88,7 +88,7 @@ struct FiscalKeyCase {
 
 void PrintTo(const FiscalKeyCase& c, std::ostream* os) { *os << c.oldName; }
 
-class FiscalKeyMigrationTest : public StationConfigTest,
+class FiscalKeyMigrationTest : public StationSettingsTest,
                                public ::testing::WithParamInterface<FiscalKeyCase> {};
 
 TEST_P(FiscalKeyMigrationTest, MovesToFirstPrinterAtStartUpOnly) {
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FiscalKeyCase{"Stawka5", "Stawka5_1"}, FiscalKeyCase{"Stawka8", "Stawka8_1"},
                       FiscalKeyCase{"Stawka23", "Stawka23_1"}));
 
-TEST_F(StationConfigTest, CategoryFile) {
+TEST_F(StationSettingsTest, CategoryFile) {
   std::ofstream(file("vardum.jxtSK.ini")) << "[KATEGORIA1]\nNazwa=Kawa\njxt=Ab\n"
                                              "[KATEGORIA2]\nNazwa=Bez grupy\n"
                                              "[KATEGORIA49]\nNazwa=Zabiegi\njxt=w\n";
@@ -128,7 +128,7 @@ TEST_F(StationConfigTest, CategoryFile) {
   EXPECT_EQ(categories[48].litera, "w");
 }
 
-TEST_F(StationConfigTest, ShippedCategoryFileUsesLettersInOrder) {
+TEST_F(StationSettingsTest, ShippedCategoryFileUsesLettersInOrder) {
   const Categories categories =
       readCategories(std::string(VARDUM_SOURCE_DIR) + "/data/shipped/vardum.jxtSK.ini");
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw";
@@ -142,7 +142,7 @@ TEST_F(StationConfigTest, ShippedCategoryFileUsesLettersInOrder) {
 }
 
 // The one reader of the connection file reads it as the other ini files are.
-TEST_F(StationConfigTest, ConnectionFileThroughTheDataModulesReader) {
+TEST_F(StationSettingsTest, ConnectionFileThroughTheDataModulesReader) {
   EXPECT_EQ(db::readConnectionFile(file("brak.ini")).serwerBaza, "VELAMOR.FDB");
   // Windows-1250 bytes ("Zdrój" with 0xF3), a quoted value, section in other case.
   std::ofstream(file("vardum.jxt.ini"))
@@ -152,13 +152,13 @@ TEST_F(StationConfigTest, ConnectionFileThroughTheDataModulesReader) {
   EXPECT_EQ(c.serwerSkrot, "Zdrój");
 }
 
-TEST_F(StationConfigTest, ReloadKeepsIdentityAndFolders) {
-  StationConfig first;
+TEST_F(StationSettingsTest, ReloadKeepsIdentityAndFolders) {
+  StationSettings first;
   first.idStacji = "00-11-22-33-44-55";
   first.dataFolder = "/dane/";
   setStation(first);
   store_.writeInteger("vardum.jxt", "NumerStanowiska", 4);
-  const StationConfig& again = reloadStation("");
+  const StationSettings& again = reloadStation("");
   EXPECT_EQ(again.numerStanowiska, 4);
   EXPECT_EQ(again.idStacji, "00-11-22-33-44-55");
   EXPECT_EQ(station().dataFolder, "/dane/");

@@ -1,4 +1,4 @@
-#include "session/station_config.h"
+#include "session/station_settings.h"
 
 #include "platform/code_pages.h"
 #include "platform/folders.h"
@@ -34,20 +34,20 @@ void moveValue(platform::SettingsStore& store, const std::string& fromSection, c
   }
 }
 
-StationConfig& current() {
-  static StationConfig config;
+StationSettings& current() {
+  static StationSettings config;
   return config;
 }
 
 }  // namespace
 
-std::string StationConfig::idSprzedazy() const { return firstChars(bar, 4); }
+std::string StationSettings::idSprzedazy() const { return firstChars(bar, 4); }
 
-std::string StationConfig::wymuszonaSeria() const { return firstChars(wymusPrefix, 2); }
+std::string StationSettings::wymuszonaSeria() const { return firstChars(wymusPrefix, 2); }
 
-bool StationConfig::pokazPrzyciskRozliczenia() const { return !trimmed(drukarkaRozliczenie).empty(); }
+bool StationSettings::pokazPrzyciskRozliczenia() const { return !trimmed(drukarkaRozliczenie).empty(); }
 
-std::optional<int> StationConfig::marginesLiczba() const {
+std::optional<int> StationSettings::marginesLiczba() const {
   const auto value = platform::parseInteger(margines);
   if (!value || *value < -1000000 || *value > 1000000) return std::nullopt;
   return static_cast<int>(*value);
@@ -81,11 +81,11 @@ void migrateStationKeys(platform::SettingsStore& store, bool fiscalPrinterKeys) 
     moveValue(store, "DrukarkaFiskalna", from, "DrukarkaFiskalna", to);
 }
 
-StationConfig readStationConfig(platform::SettingsStore& store, const std::string& defaultPrinter,
-                                bool startup) {
+StationSettings readStationSettings(platform::SettingsStore& store, const std::string& defaultPrinter,
+                                    bool startup) {
   migrateStationKeys(store, startup);
   const std::string s = kStationSection;
-  StationConfig c;
+  StationSettings c;
   c.firma = store.readInteger(s, "Firma", 1);
   c.magazynTowarow = store.readInteger(s, "MagazynTowarow", 0);
   c.magazynUslug = store.readInteger(s, "MagazynUslug", 0);
@@ -122,11 +122,11 @@ Categories readCategories(const std::string& categoryFilePath) {
   return categories;
 }
 
-const StationConfig& station() { return current(); }
+const StationSettings& station() { return current(); }
 
-const StationConfig& loadStation(const std::string& defaultPrinter) {
+const StationSettings& loadStation(const std::string& defaultPrinter) {
   platform::SettingsStore store;
-  StationConfig config = readStationConfig(store, defaultPrinter, true);
+  StationSettings config = readStationSettings(store, defaultPrinter, true);
   config.programFolder = platform::programFolder();
   config.dataFolder = platform::dataFolder();
   config.idStacji = platform::stationIdentity(store);
@@ -134,9 +134,9 @@ const StationConfig& loadStation(const std::string& defaultPrinter) {
   return current();
 }
 
-const StationConfig& reloadStation(const std::string& defaultPrinter) {
+const StationSettings& reloadStation(const std::string& defaultPrinter) {
   platform::SettingsStore store;
-  StationConfig config = readStationConfig(store, defaultPrinter, false);
+  StationSettings config = readStationSettings(store, defaultPrinter, false);
   config.programFolder = current().programFolder;
   config.dataFolder = current().dataFolder;
   config.idStacji = current().idStacji;
@@ -144,6 +144,6 @@ const StationConfig& reloadStation(const std::string& defaultPrinter) {
   return current();
 }
 
-void setStation(StationConfig config) { current() = std::move(config); }
+void setStation(StationSettings config) { current() = std::move(config); }
 
 }  // namespace vardum::session

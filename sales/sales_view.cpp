@@ -1,15 +1,15 @@
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
 
 #include "util/text.h"
 
 namespace vardum::sales {
 
-std::string StationConfig::idSprzedazy() const {
+std::string SalesView::idSprzedazy() const {
   const QString b = QString::fromStdString(util::Trim(bar));
   return b.left(4).toStdString();
 }
 
-db::StationContext StationConfig::kontekst(const session::R_oper& op) const {
+db::StationContext SalesView::kontekst(const session::R_oper& op) const {
   db::StationContext c;
   c.firma = firma;
   c.magazynTowarow = magazynTowarow;

@@ -6,7 +6,7 @@
 // is read by db::readConnectionFile. Every part of the program reads the
 // station object instead of the store; it is read at start-up and again after
 // the settings window closes. The narrower views other libraries take
-// (sales::StationConfig, db::StationContext, the main window's StanStacji)
+// (sales::SalesView, db::StationContext, the main window's StanStacji)
 // are filled from it in app/station_views.h.
 
 #include <array>
@@ -27,7 +27,7 @@ inline constexpr const char* kStationSection = "vardum.jxt";
 inline constexpr const char* kCategoryFileName = "vardum.jxtSK.ini";
 inline constexpr int kCategoryCount = 49;
 
-struct StationConfig {
+struct StationSettings {
   // Section `vardum.jxt`.
   int firma = 1;
   int magazynTowarow = 0;
@@ -90,21 +90,21 @@ void migrateStationKeys(platform::SettingsStore& store, bool fiscalPrinterKeys);
 
 // Performs the station key migration and reads the station's settings.
 // `defaultPrinter` is the default of `DrukarkaRozliczenie`.
-StationConfig readStationConfig(platform::SettingsStore& store, const std::string& defaultPrinter,
-                                bool startup);
+StationSettings readStationSettings(platform::SettingsStore& store, const std::string& defaultPrinter,
+                                    bool startup);
 
 // Reads the 49 categories of a category file; a missing file gives empty ones.
 Categories readCategories(const std::string& categoryFilePath);
 
 // The station object of this process.
-const StationConfig& station();
+const StationSettings& station();
 // Start-up: migrates the keys (both lists), establishes the station identity,
 // records the folders and reads the settings.
-const StationConfig& loadStation(const std::string& defaultPrinter);
+const StationSettings& loadStation(const std::string& defaultPrinter);
 // After the settings window closes: migrates the station list and re-reads
 // the settings; identity and folders stay.
-const StationConfig& reloadStation(const std::string& defaultPrinter);
+const StationSettings& reloadStation(const std::string& defaultPrinter);
 // Replaces the station object (tests, tools).
-void setStation(StationConfig config);
+void setStation(StationSettings config);
 
 }  // namespace vardum::session

@@ -5,15 +5,15 @@
 // identifier, forced series, the 49 group letters, room service, waiters at
 // tables) and handed in by reference.
 
-#include "session/login.h"
 #include "db/station_context.h"
+#include "session/login.h"
 
 #include <array>
 #include <string>
 
 namespace vardum::sales {
 
-struct StationConfig {
+struct SalesView {
   int firma = 1;
   int magazynTowarow = 0;            // goods warehouse
   int magazynUslug = 0;              // services warehouse
