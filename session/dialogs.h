@@ -2,7 +2,7 @@
 
 // The common message and question dialog and the wait window, seen from code
 // that has no windows of its own. Rules (canned texts, the two-line break,
-// the Enter rule) live here as plain functions; the windows in app/ui only
+// the Enter rule) live here as plain functions; the windows of the kit (widgets/) only
 // show what these compute.
 
 #include <QList>
