@@ -24,7 +24,8 @@ constexpr const char* kPlatnosci = "select RODZAJ, KWOTA from DET_NAG_PL where I
 constexpr const char* kKontaRejestru = "select KONTO_KASA, KP_GOTOWKA from FK_REJETRY where REJESTR = :SERIA";
 
 constexpr const char* kKlientKasy =
-    "select DLA_NAZWA, DLA_ADRES1, DLA_ADRES2, TYP_KLIENTA, ID_KLIENTA from KASA where ID = (select max(ID)\r\n"
+    "select DLA_NAZWA, DLA_ADRES1, DLA_ADRES2, TYP_KLIENTA, ID_KLIENTA from KASA where ID = (select "
+    "max(ID)\r\n"
     "from KASA\r\n"
     "where TYP_TRANZAKCJI = 'PD' and\r\n"
     "ID_TRANZAKCJI = :ID_TRANZAKCJI)";

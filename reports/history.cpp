@@ -53,7 +53,8 @@ constexpr const char* kStatystyka =
     "from X\r\n"
     "group by 1, 2\r\n"
     "union all\r\n"
-    "select 'R', 'RAZEM', coalesce(sum(iif(X.RODZAJ = 'G', X.KWOTA, 0)), 0), coalesce(sum(iif(X.RODZAJ = 'K', "
+    "select 'R', 'RAZEM', coalesce(sum(iif(X.RODZAJ = 'G', X.KWOTA, 0)), 0), coalesce(sum(iif(X.RODZAJ = "
+    "'K', "
     "X.KWOTA, 0)), 0)\r\n"
     "from X\r\n"
     "order by 1, 2";
@@ -135,8 +136,8 @@ int ikonaPlatnosci(const ParagonHistorii& p) {
 }
 
 QString komentarzInfo(const ParagonHistorii& p) {
-  return QStringLiteral("<!--[@PLATNOSCI:") + p.rodzaje_pl + "][@MOZNA_PL:" +
-         (moznaZmienicPlatnosc(p) ? "T" : "N") + "][@PLATNOSC_KARTA:" + liczba(p.karta) +
+  return QStringLiteral("<!--[@PLATNOSCI:") + p.rodzaje_pl +
+         "][@MOZNA_PL:" + (moznaZmienicPlatnosc(p) ? "T" : "N") + "][@PLATNOSC_KARTA:" + liczba(p.karta) +
          "][@PLATNOSC_GOTOWKA:" + liczba(p.gotowka) + "][@ID_DET_NAG:" + QString::number(p.id) + "]--></p>";
 }
 

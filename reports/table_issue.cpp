@@ -42,14 +42,16 @@ QString liniaSkladowej(const WierszWydania& w) {
   return "- " + w.nazwaPow + " (" + ilosc(w.iloscPow) + " " + w.jmPow.trimmed() + ")";
 }
 
-Pasmo naglowekWydania(const ParametryWydania& p, const QImage& logo, const QDateTime& teraz, double szerokosc) {
+Pasmo naglowekWydania(const ParametryWydania& p, const QImage& logo, const QDateTime& teraz,
+                      double szerokosc) {
   Pasmo n(RodzajPasma::NaglowekStrony);
   double y = 0;
   if (!logo.isNull() && szerokosc > kWaski) {
     n.pola.push_back(PoleObrazu{QRectF(0, 0, 30, 15), logo});
     y = 0;
   }
-  n.tekst(QRectF(0, y, szerokosc, 0), teraz.toString("yyyy-MM-dd hh:mm"), czcionkaRaportu(8), Wyrownanie::DoPrawej);
+  n.tekst(QRectF(0, y, szerokosc, 0), teraz.toString("yyyy-MM-dd hh:mm"), czcionkaRaportu(8),
+          Wyrownanie::DoPrawej);
   y = n.zmierz();
   if (!logo.isNull() && szerokosc > kWaski) y = std::max(y, 15.0);
   n.tekst(QRectF(0, y, szerokosc, 0), QStringLiteral("DOKUMENT WYDANIA"), czcionkaRaportu(14, true),
@@ -70,8 +72,8 @@ Pasmo podsumowanieWydania(long double suma, double szerokosc) {
   Pasmo s = wierszKolumn(RodzajPasma::Podsumowanie, k, {QStringLiteral("Razem:"), kwotaWaluty(suma)},
                          czcionkaRaportu(10, true));
   s.linia(0, 0, szerokosc);
-  s.potomne.push_back(
-      podpisy({QString(), QString()}, {QStringLiteral("/ sporządził /"), QStringLiteral("/ podpis /")}, szerokosc));
+  s.potomne.push_back(podpisy({QString(), QString()},
+                              {QStringLiteral("/ sporządził /"), QStringLiteral("/ podpis /")}, szerokosc));
   return s;
 }
 
@@ -117,7 +119,8 @@ DaneWydania czytajWydanie(db::TDM1& dm, int firma, const ParametryWydania& p) {
   return d;
 }
 
-ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneWydania& d, const QDateTime& teraz) {
+ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneWydania& d,
+                          const QDateTime& teraz) {
   const bool waski = u == UkladWydania::Waski;
   const double szer = waski ? kWaski : kSzerokoscA4;
   Raport r;
@@ -133,8 +136,9 @@ ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneW
                                {132, 28, Wyrownanie::DoPrawej},
                                {160, 30, Wyrownanie::DoPrawej}};
   if (!waski && !d.wiersze.empty())
-    r.naglowekKolumn = naglowekKolumn(k, {QStringLiteral("Lp."), QStringLiteral("Nazwa"), QStringLiteral("Ilość"),
-                                          QStringLiteral("Cena"), QStringLiteral("Wartość")});
+    r.naglowekKolumn =
+        naglowekKolumn(k, {QStringLiteral("Lp."), QStringLiteral("Nazwa"), QStringLiteral("Ilość"),
+                           QStringLiteral("Cena"), QStringLiteral("Wartość")});
   long double suma = 0;
   int lp = 0;
   for (std::size_t i = 0; i < d.wiersze.size(); ++i) {
@@ -154,11 +158,11 @@ ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneW
                 czcionkaRaportu(9), Wyrownanie::DoPrawej);
         r.tresc.push_back(g);
       } else {
-        r.tresc.push_back(wierszKolumn(RodzajPasma::NaglowekGrupy, k,
-                                       {QString::number(++lp), w.nazwa,
-                                        QString::fromStdString(util::FormatQuantity(w.ilosc)), kwota2(w.cena),
-                                        kwota2(wartosc)},
-                                       czcionkaRaportu(10)));
+        r.tresc.push_back(wierszKolumn(
+            RodzajPasma::NaglowekGrupy, k,
+            {QString::number(++lp), w.nazwa, QString::fromStdString(util::FormatQuantity(w.ilosc)),
+             kwota2(w.cena), kwota2(wartosc)},
+            czcionkaRaportu(10)));
       }
     }
     if (drukujSkladowa(p, w)) {
@@ -177,7 +181,8 @@ WynikRaportu drukujWydanie(db::TDM1& dm, const db::StationContext& stacja, const
   const int nr = u == UkladWydania::Waski ? db::kWydrukStolikBonownik : db::kWydrukStolik;
   return drukujRaport(
       dm, stacja, td, nr,
-      [&] { return ukladWydania(u, p, czytajWydanie(dm, stacja.firma, p), QDateTime::currentDateTime()); }, cel);
+      [&] { return ukladWydania(u, p, czytajWydanie(dm, stacja.firma, p), QDateTime::currentDateTime()); },
+      cel);
 }
 
 db::ListaSql tekstySqlWydania() {

@@ -27,7 +27,9 @@ enum class UkladWydania { Arkusz, Waski };
 
 // The dialog's model choice: index 1 is the narrow layout, anything else
 // the sheet.
-inline UkladWydania ukladZModelu(int indeks) { return indeks == 1 ? UkladWydania::Waski : UkladWydania::Arkusz; }
+inline UkladWydania ukladZModelu(int indeks) {
+  return indeks == 1 ? UkladWydania::Waski : UkladWydania::Arkusz;
+}
 
 struct ParametryWydania {
   std::string bar;  // the sales point (`ID_SPRZEDAZY`)
@@ -64,7 +66,8 @@ struct DaneWydania {
 DaneWydania czytajWydanie(db::TDM1& dm, int firma, const ParametryWydania& p);
 
 // Laid out; no pages when there are no rows.
-ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneWydania& d, const QDateTime& teraz);
+ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneWydania& d,
+                          const QDateTime& teraz);
 
 // `drukuj`: records the printout (30001 or 30002), reads, lays out and sends
 // the result where `cel` and `td` say (printer, copies, preview).

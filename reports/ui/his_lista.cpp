@@ -45,15 +45,24 @@ QPixmap ikona(int indeks) {
     g.drawText(r, Qt::AlignCenter, t);
   };
   switch (indeks) {
-    case 0: znak(QColor(46, 139, 87), "G", QRectF(2, 2, 28, 28)); break;
-    case 1: znak(QColor(58, 110, 165), "K", QRectF(2, 2, 28, 28)); break;
-    case 2: znak(QColor(192, 57, 43), "X", QRectF(2, 2, 28, 28)); break;
-    case 3: znak(QColor(142, 68, 173), "F", QRectF(2, 2, 28, 28)); break;
+    case 0:
+      znak(QColor(46, 139, 87), "G", QRectF(2, 2, 28, 28));
+      break;
+    case 1:
+      znak(QColor(58, 110, 165), "K", QRectF(2, 2, 28, 28));
+      break;
+    case 2:
+      znak(QColor(192, 57, 43), "X", QRectF(2, 2, 28, 28));
+      break;
+    case 3:
+      znak(QColor(142, 68, 173), "F", QRectF(2, 2, 28, 28));
+      break;
     case 6:
       znak(QColor(46, 139, 87), "G", QRectF(0, 0, 18, 18));
       znak(QColor(58, 110, 165), "K", QRectF(14, 14, 18, 18));
       break;
-    default: break;
+    default:
+      break;
   }
   return p;
 }
@@ -70,7 +79,8 @@ QPixmap ikonyInfo(const ParagonHistorii& p) {
   return obraz;
 }
 
-QTableWidgetItem* komorka(const QString& t, Qt::Alignment a, const QColor& kolor = Qt::black, int punkty = 14) {
+QTableWidgetItem* komorka(const QString& t, Qt::Alignment a, const QColor& kolor = Qt::black,
+                          int punkty = 14) {
   auto* i = new QTableWidgetItem(t);
   i->setTextAlignment(a | Qt::AlignVCenter);
   i->setForeground(kolor);
@@ -169,8 +179,9 @@ This_lista::This_lista(db::TDM1& dm, const db::StationContext& stacja, session::
   sprzedaz_lista->setColumnWidth(1, 420);
   sprzedaz_lista->setColumnWidth(2, 150);
   sprzedaz_lista->setIconSize(QSize(kIndentIkony * 2 + 32, 32));
-  statystyka_lista = siatka(this, "statystyka_lista",
-                            {QStringLiteral("PRACOWNIK"), QString::fromUtf8("GOTÓWKA"), QStringLiteral("KARTA")});
+  statystyka_lista =
+      siatka(this, "statystyka_lista",
+             {QStringLiteral("PRACOWNIK"), QString::fromUtf8("GOTÓWKA"), QStringLiteral("KARTA")});
   statystyka_lista->setColumnWidth(0, 400);
   statystyka_lista->setColumnWidth(1, 200);
 
@@ -183,9 +194,8 @@ This_lista::This_lista(db::TDM1& dm, const db::StationContext& stacja, session::
   };
   pc_historia->addTab(strona(sprzedaz_lista, "sprzedaz", true), QString::fromUtf8("Sprzedaż"));
   pc_historia->addTab(strona(statystyka_lista, "statystyka", false), QStringLiteral("Statystyka"));
-  connect(pc_historia, &QTabWidget::currentChanged, this, [this](int i) {
-    (i == 0 ? sprzedaz_lista : statystyka_lista)->setFocus();
-  });
+  connect(pc_historia, &QTabWidget::currentChanged, this,
+          [this](int i) { (i == 0 ? sprzedaz_lista : statystyka_lista)->setFocus(); });
   connect(sprzedaz_lista, &QTableWidget::cellClicked, this, [this](int r, int c) {
     if (c == kKolumnaInfo) klikInfo(r);
   });
@@ -225,7 +235,8 @@ void This_lista::done(int r) {
 
 void This_lista::keyPressEvent(QKeyEvent* e) {
   const int k = e->key();
-  if (k == Qt::Key_Tab || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space || k == Qt::Key_Escape) {
+  if (k == Qt::Key_Tab || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space ||
+      k == Qt::Key_Escape) {
     QDialog::keyPressEvent(e);
     return;
   }

@@ -28,10 +28,10 @@ namespace vardum::reports {
 
 struct UstawieniaHistorii {
   int firma = 0;
-  std::string seria;            // seriaHistorii(...)
-  QString operatorNazwisko;     // the logged-in operator
+  std::string seria;         // seriaHistorii(...)
+  QString operatorNazwisko;  // the logged-in operator
   int idOperatora = 0;
-  std::string drukarka;         // the report printer
+  std::string drukarka;  // the report printer
   int kopie = 1;
   bool podglad = true;
   std::string podpisWydruku;

@@ -12,17 +12,15 @@ namespace vardum::terminals {
 namespace {
 
 // A colour given as a BGR value.
-QString kolorBgr(int bgr) {
-  return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff).name();
-}
+QString kolorBgr(int bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff).name(); }
 
 QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst, const QString& kolor,
                       const QRect& r) {
   auto* b = new QPushButton(tekst, rodzic);
   b->setObjectName(nazwa);
   b->setGeometry(r);
-  b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font: bold 16pt; border: 0; }")
-                       .arg(kolor));
+  b->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: white; font: bold 16pt; border: 0; }").arg(kolor));
   return b;
 }
 
@@ -53,10 +51,12 @@ Tplat_zm::Tplat_zm(db::TDM1& dm, session::Dialogs& dialogi, int id_operatora, QW
   };
   panel("karta", QStringLiteral("KARTA"), 16, karta, karta_znacznik);
   panel("gotowka", QString::fromUtf8("GOTÓWKA"), 102, gotowka, gotowka_znacznik);
-  zamien = przycisk(this, "zamien", QString::fromUtf8("⇅"), QStringLiteral("#3a6ea5"), QRect(330, 16, 77, 156));
+  zamien =
+      przycisk(this, "zamien", QString::fromUtf8("⇅"), QStringLiteral("#3a6ea5"), QRect(330, 16, 77, 156));
   zatwierdz = przycisk(this, "zatwierdz", QString::fromUtf8("Zatwierdź"), QStringLiteral("#2e8b57"),
                        QRect(16, 196, 190, 74));
-  anuluj = przycisk(this, "anuluj", QStringLiteral("Anuluj"), QStringLiteral("#c0392b"), QRect(217, 196, 190, 74));
+  anuluj =
+      przycisk(this, "anuluj", QStringLiteral("Anuluj"), QStringLiteral("#c0392b"), QRect(217, 196, 190, 74));
   connect(zamien, &QPushButton::clicked, this, [this] { zamienClick(); });
   connect(zatwierdz, &QPushButton::clicked, this, [this] { zatwierdzClick(); });
   connect(anuluj, &QPushButton::clicked, this, &QDialog::reject);
@@ -80,7 +80,8 @@ void Tplat_zm::showEvent(QShowEvent* e) {
 
 void Tplat_zm::wypisz_platnosc() {
   karta->setText(QString::fromStdString(util::FormatMoney(FKwoty.platnosc_karta)) + QString::fromUtf8(" zł"));
-  gotowka->setText(QString::fromStdString(util::FormatMoney(FKwoty.platnosc_gotowka)) + QString::fromUtf8(" zł"));
+  gotowka->setText(QString::fromStdString(util::FormatMoney(FKwoty.platnosc_gotowka)) +
+                   QString::fromUtf8(" zł"));
 }
 
 void Tplat_zm::zamienClick() {

@@ -29,10 +29,10 @@ TEST(KwotyZmiany, OnlyTheWholeCashOrCardAmountIsBooked) {
   const Przypadek przypadki[] = {
       {{0, 30}, {30, 0}, KierunekZmiany::GotowkaNaKarte},
       {{30, 0}, {0, 30}, KierunekZmiany::KartaNaGotowke},
-      {{0, 30}, {20, 0}, KierunekZmiany::Zadna},    // part of the amount would vanish
-      {{0, 30}, {30, 30}, KierunekZmiany::Zadna},   // both forms
-      {{0, 0}, {0, 0}, KierunekZmiany::Zadna},      // nothing paid
-      {{0, 30}, {0, 30}, KierunekZmiany::Zadna},    // no change
+      {{0, 30}, {20, 0}, KierunekZmiany::Zadna},            // part of the amount would vanish
+      {{0, 30}, {30, 30}, KierunekZmiany::Zadna},           // both forms
+      {{0, 0}, {0, 0}, KierunekZmiany::Zadna},              // nothing paid
+      {{0, 30}, {0, 30}, KierunekZmiany::Zadna},            // no change
       {{0, 0.0005L}, {0.0005L, 0}, KierunekZmiany::Zadna},  // below 0.001 counts as zero
   };
   for (const Przypadek& p : przypadki)

@@ -31,7 +31,8 @@ constexpr const char* kUzycie =
     "payment-change --receipt ID --card AMOUNT --cash AMOUNT [--operator-id N] [--program-dir DIR]";
 
 constexpr const char* kCzytajKwoty =
-    "select coalesce(sum(iif(RODZAJ = 'K', KWOTA, 0)), 0) as KARTA, coalesce(sum(iif(RODZAJ = 'G', KWOTA, 0)), "
+    "select coalesce(sum(iif(RODZAJ = 'K', KWOTA, 0)), 0) as KARTA, coalesce(sum(iif(RODZAJ = 'G', KWOTA, "
+    "0)), "
     "0) as GOTOWKA from DET_NAG_PL where ID_NAG = :ID_NAG";
 
 int zmianaPlatnosci(const QStringList& args) {

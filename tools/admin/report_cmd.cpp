@@ -76,7 +76,8 @@ Raport wydanie(const Opcje& o, const platform::SettingsStore& store, reports::Uk
     p.stolik = td.kolory[0];
     if (o.count("rows")) {
       std::vector<long long> id;
-      for (const QString& x : o.at("rows").split(',', Qt::SkipEmptyParts)) id.push_back(x.trimmed().toLongLong());
+      for (const QString& x : o.at("rows").split(',', Qt::SkipEmptyParts))
+        id.push_back(x.trimmed().toLongLong());
       p.wybrane = id;
     }
     p.pomijaj_skladowe = td.exp;
@@ -135,7 +136,7 @@ int report(const QStringList& args) {
     return 2;
   }
   td.pytanie = wydanieStolika ? opcja(o, "title").toStdString()
-              : o.count("series")
+               : o.count("series")
                    ? o.at("series").toStdString()
                    : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
                          .trimmed()

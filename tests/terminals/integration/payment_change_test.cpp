@@ -19,19 +19,21 @@ class ZmianaPlatnosci : public vardum::testing::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    exec("insert into FK_REJETRY (ID, REJESTR, NAZWA, KONTO_KASA, KP_GOTOWKA) values (1, 'PA', 'Bar', '100', "
-         "'149')");
+    exec(
+        "insert into FK_REJETRY (ID, REJESTR, NAZWA, KONTO_KASA, KP_GOTOWKA) values (1, 'PA', 'Bar', '100', "
+        "'149')");
   }
 
   // A receipt of series PA with payment rows; returns its id.
   int paragon(int nr, std::initializer_list<std::pair<const char*, const char*>> platnosci,
               const std::string& dodatkowo = {}) {
     const int id = ++FOstatni;
-    exec("insert into DET_NAG (ID, FIRMA, SERIA, ROK, MIESIAC, NR, NETTO, VAT, ID_ZATWIERDZIL, ZAKSIEGOWANY, "
-         "ID_FK) values (" +
-         std::to_string(id) + ", 1, 'PA', extract(year from current_date), 3, " + std::to_string(nr) +
-         ", 30, 0, 2, " + (dodatkowo == "zaksiegowany" ? "'T'" : "'N'") + ", " +
-         (dodatkowo == "faktura" ? "77" : "null") + ")");
+    exec(
+        "insert into DET_NAG (ID, FIRMA, SERIA, ROK, MIESIAC, NR, NETTO, VAT, ID_ZATWIERDZIL, ZAKSIEGOWANY, "
+        "ID_FK) values (" +
+        std::to_string(id) + ", 1, 'PA', extract(year from current_date), 3, " + std::to_string(nr) +
+        ", 30, 0, 2, " + (dodatkowo == "zaksiegowany" ? "'T'" : "'N'") + ", " +
+        (dodatkowo == "faktura" ? "77" : "null") + ")");
     for (const auto& [rodzaj, kwota] : platnosci)
       exec("insert into DET_NAG_PL (ID_NAG, RODZAJ, KWOTA) values (" + std::to_string(id) + ", '" + rodzaj +
            "', " + kwota + ")");
@@ -45,8 +47,9 @@ class ZmianaPlatnosci : public vardum::testing::DatabaseTest {
   }
   int ile(const std::string& sql) { return std::stoi(jeden(sql)); }
   std::string platnosci(int id) {
-    return jeden("select list(RODZAJ || '=' || KWOTA) from (select RODZAJ, KWOTA from DET_NAG_PL where ID_NAG = " +
-                 std::to_string(id) + " order by RODZAJ)");
+    return jeden(
+        "select list(RODZAJ || '=' || KWOTA) from (select RODZAJ, KWOTA from DET_NAG_PL where ID_NAG = " +
+        std::to_string(id) + " order by RODZAJ)");
   }
 
   int FOstatni = 0;
@@ -54,10 +57,12 @@ class ZmianaPlatnosci : public vardum::testing::DatabaseTest {
 
 TEST_F(ZmianaPlatnosci, CashToCardBooksCashOutNoteAndRewritesPayments) {
   const int id = paragon(5, {{"G", "30"}});
-  exec("insert into KASA (FIRMA, DATA, NR, ROK, TYP, KWOTA, SERIA, TYP_TRANZAKCJI, ID_TRANZAKCJI, DLA_NAZWA, "
-       "TYP_KLIENTA, ID_KLIENTA) values (1, localtimestamp, 3, extract(year from current_date), 'KP', 30, 'PA', "
-       "'PD', " +
-       std::to_string(id) + ", '  Jan Kowalski ', 'K', 12)");
+  exec(
+      "insert into KASA (FIRMA, DATA, NR, ROK, TYP, KWOTA, SERIA, TYP_TRANZAKCJI, ID_TRANZAKCJI, DLA_NAZWA, "
+      "TYP_KLIENTA, ID_KLIENTA) values (1, localtimestamp, 3, extract(year from current_date), 'KP', 30, "
+      "'PA', "
+      "'PD', " +
+      std::to_string(id) + ", '  Jan Kowalski ', 'K', 12)");
 
   const WynikZmiany w = zmienFormePlatnosci(station(), id, {0, 30}, {30, 0}, 7);
   ASSERT_TRUE(w.zaksiegowano) << w.komunikat;
@@ -69,7 +74,8 @@ TEST_F(ZmianaPlatnosci, CashToCardBooksCashOutNoteAndRewritesPayments) {
                   std::to_string(w.idKasy)),
             "KW|30.00|1|149|100|7|00-11-22-33-44-55|PD|" + std::to_string(id) + "|Jan Kowalski|K|12");
   EXPECT_EQ(jeden("select OPIS from KASA where ID = " + std::to_string(w.idKasy)),
-            "Paragon detaliczny nr 5/PA/03/" + jeden("select extract(year from current_date) from rdb$database") +
+            "Paragon detaliczny nr 5/PA/03/" +
+                jeden("select extract(year from current_date) from rdb$database") +
                 ". Zmiana formy płatności.");
   EXPECT_EQ(platnosci(id), "K=30.00");
   EXPECT_EQ(ile("select count(*) from BUF_DOKUMENTY where RODZAJ = 'KASA' and ID_DOK = " +
@@ -85,10 +91,13 @@ TEST_F(ZmianaPlatnosci, CashToCardBooksCashOutNoteAndRewritesPayments) {
 
 TEST_F(ZmianaPlatnosci, CardToCashBooksCashInNoteNumberedAfterTheLast) {
   const int id = paragon(6, {{"K", "12.5"}, {"R", "4"}});
-  exec("insert into KASA (FIRMA, NR, ROK, TYP, KWOTA, SERIA) values (1, 8, extract(year from current_date), "
-       "'KP', 1, 'PA')");
-  exec("insert into KASA (FIRMA, NR, ROK, TYP, KWOTA, SERIA) values (1, 40, extract(year from current_date) - 1, "
-       "'KP', 1, 'PA')");
+  exec(
+      "insert into KASA (FIRMA, NR, ROK, TYP, KWOTA, SERIA) values (1, 8, extract(year from current_date), "
+      "'KP', 1, 'PA')");
+  exec(
+      "insert into KASA (FIRMA, NR, ROK, TYP, KWOTA, SERIA) values (1, 40, extract(year from current_date) - "
+      "1, "
+      "'KP', 1, 'PA')");
   exec("update DET_NAG set ID_FK = null where ID = " + std::to_string(id));
   exec("insert into DET_ANUL (ID, ID_NAG) values (1, " + std::to_string(id) + ")");
 
@@ -97,9 +106,11 @@ TEST_F(ZmianaPlatnosci, CardToCashBooksCashInNoteNumberedAfterTheLast) {
   EXPECT_EQ(w.typ, "KP");
   EXPECT_EQ(w.nrKasy, 9);
   const std::string k = std::to_string(w.idKasy);
-  EXPECT_EQ(jeden("select KONTO_WN || '|' || KONTO_MA || '|' || KWOTA || '|' || TYP_KLIENTA || '|' || ID_KLIENTA "
-                  "|| '|' || coalesce(ID_PODPISAL, 'null') from KASA where ID = " + k),
-            "100|149|12.50|N|-1|null");
+  EXPECT_EQ(
+      jeden("select KONTO_WN || '|' || KONTO_MA || '|' || KWOTA || '|' || TYP_KLIENTA || '|' || ID_KLIENTA "
+            "|| '|' || coalesce(ID_PODPISAL, 'null') from KASA where ID = " +
+            k),
+      "100|149|12.50|N|-1|null");
   // A cancelled receipt's cash document says so.
   const std::string opis = jeden("select OPIS from KASA where ID = " + k);
   EXPECT_TRUE(opis.ends_with(". Zmiana formy płatności. ANULOWANY")) << opis;
@@ -128,9 +139,10 @@ TEST_F(ZmianaPlatnosci, RefusalsWriteNothing) {
     SCOPED_TRACE(p.nazwa);
     const int id = paragon(10 + FOstatni, p.platnosci, p.stan);
     if (p.stan == "kasa")
-      exec("insert into KASA (FIRMA, NR, ROK, TYP, KWOTA, SERIA, TYP_TRANZAKCJI, ID_TRANZAKCJI, ZAKSIEGOWANY) "
-           "values (1, 1, 2020, 'KP', 30, 'PA', 'PD', " +
-           std::to_string(id) + ", 'T')");
+      exec(
+          "insert into KASA (FIRMA, NR, ROK, TYP, KWOTA, SERIA, TYP_TRANZAKCJI, ID_TRANZAKCJI, ZAKSIEGOWANY) "
+          "values (1, 1, 2020, 'KP', 30, 'PA', 'PD', " +
+          std::to_string(id) + ", 'T')");
     const std::string przed = platnosci(id);
     const int kasy = ile("select count(*) from KASA");
     const WynikZmiany w = zmienFormePlatnosci(station(), id, p.przed, {p.przed.gotowka, 0}, 1);
