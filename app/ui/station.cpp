@@ -32,6 +32,9 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "reports/history.h"
+#include "reports/ui/his_lista.h"
+#include "reports/ui/podglad.h"
 #include "sales/ui/sales_windows.h"
 #include "sales/ui/settlement_operations.h"
 #include "session/login_db.h"
@@ -287,6 +290,28 @@ int przebiegStacji(Aplikacja& app) {
   o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
   o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
   o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
+  // Sales history: today's receipts of the station's series; the daily
+  // report goes to the settlement printer.
+  platform::DrukowanieCups druk_raportow;
+  o.historia = [&dm, &dialogi, &druk_raportow, glowne_okno] {
+    const StationSettings& c = station();
+    const R_oper& op = glowne_okno->jxt_operator;
+    const db::StationContext kontekst = kontekstStacji(c, op);
+    reports::UstawieniaHistorii u;
+    u.firma = c.firma;
+    u.seria = reports::seriaHistorii(c.wymusPrefix, op.fk_prefix.toStdString());
+    u.operatorNazwisko = op.nazwisko;
+    u.idOperatora = op.id;
+    u.drukarka = c.drukarkaRozliczenie;
+    u.kopie = c.drukarkaRozliczenieKopii;
+    u.podglad = c.drukarkaRozliczeniePodglad;
+    reports::This_lista okno(dm, kontekst, dialogi, &druk_raportow, u, glowne_okno);
+    okno.pokazPodglad = [&okno](const reports::ModelWydruku& m) {
+      reports::TPodglad p(m, &okno);
+      p.exec();
+    };
+    okno.exec();
+  };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);
