@@ -32,9 +32,11 @@
 #include "fiscal/station_printing.h"
 #include "platform/background_tasks.h"
 #include "platform/folders.h"
+#include "platform/print_spool.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "sales/order_tickets.h"
 #include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
 #include "util/formats.h"
@@ -272,7 +274,11 @@ int przebiegStacji(Aplikacja& app) {
 
   // Selling to a table: product list, bill and tables windows.
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
-  sales::DrukBonowBrak druk_bonow(dialogi);
+  platform::DrukowanieCups kolejka_wydrukow;
+  sales::DrukBonowStacji druk_bonow(
+      dm, kolejka_wydrukow,
+      {[&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       [] { return app::station().iloscDzwonkowKuchnia; }});
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy okna_sprzedazy(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);
