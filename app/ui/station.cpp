@@ -16,6 +16,7 @@
 
 #include "app/session_names.h"
 #include "app/startup.h"
+#include "app/support/wydruki_tabletow.h"
 #include "app/station_views.h"
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
@@ -31,9 +32,11 @@
 #include "fiscal/station_printing.h"
 #include "platform/background_tasks.h"
 #include "platform/folders.h"
+#include "platform/print_spool.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "sales/order_tickets.h"
 #include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
 #include "session/login_db.h"
@@ -273,7 +276,18 @@ int przebiegStacji(Aplikacja& app) {
 
   // Selling to a table: product list, bill and tables windows.
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
-  sales::DrukBonowBrak druk_bonow(dialogi);
+  platform::DrukowanieCups kolejka_wydrukow;
+  sales::DrukBonowStacji druk_bonow(
+      dm, kolejka_wydrukow,
+      {[&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       [] { return station().iloscDzwonkowKuchnia; }});
+  // Tickets ordered on tablets, on the main window's printing timer.
+  support::TWydrukiTabletow wydruki_tabletow(
+      dm, kolejka_wydrukow,
+      {[&sprzedaz] { return sprzedaz.idSprzedazy(); },
+       [&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       [] { return station().iloscDzwonkowKuchnia; }, plik_kategorii});
+  okno->okna().wydruki_tabletow = [&wydruki_tabletow] { return wydruki_tabletow.tick(); };
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy okna_sprzedazy(dm, sprzedaz, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);

@@ -1,0 +1,137 @@
+#include "sales/order_tickets.h"
+#include "tests/sales/integration/sales_fixture.h"
+#include "tests/support/fake_printing.h"
+
+#include <gtest/gtest.h>
+
+namespace vardum::sales::testing {
+namespace {
+
+using Drukarki = std::vector<std::string>;
+
+class OknoZamowieniaTestowe : public OknoZamowienia {
+ public:
+  WyborZamowienia wybor;
+  WyborZamowienia pokaz(bool, bool) override { return wybor; }
+};
+
+// Table 7 holds tea for the bar (row "BAR") and green tea for the kitchen.
+class OrderTickets : public SalesTest {
+ protected:
+  void SetUp() override {
+    SalesTest::SetUp();
+    exec("update MAGAZYN set BONOWNIK = 'KUCHNIA' where ID = 2");
+    druk = std::make_unique<DrukBonowStacji>(
+        station(), kolejka,
+        DrukBonowStacji::Zrodla{
+            [this] { return stacja.kontekst(op); }, [] { return 2; },
+            [] {
+              return std::vector<platform::Drukarka>{{"BAR", "", true}, {"KUCHNIA", "Kuchnia główna", false}};
+            }});
+    rach = std::make_unique<TRachunek>(station(), stacja);
+    okno.wybor.wynik = 1;
+  }
+  void dodaj(int id) {
+    auto w = wpis(station());
+    ASSERT_TRUE(w.dodaj_do_rachunku(7, id, "M", 1, -1, false, "").ok);
+  }
+  // WYDRUK_NR of the table's rows by goods id ("-" when not sent).
+  std::string numery() {
+    return jeden(
+               "select list(ID_MAG || ':' || coalesce(WYDRUK_NR, '-'), ' ') from (select ID_MAG, WYDRUK_NR "
+               "from JXT_KOSZYK where STOLIK = 7 order by ID)")
+        .toString();
+  }
+  Wynik zamow() {
+    rach->pokaz(7);
+    return rach->zamowienie(okno, *druk, dialogi, "Stolik 7", "0");
+  }
+
+  vardum::testing::DrukowanieTestowe kolejka;
+  std::unique_ptr<DrukBonowStacji> druk;
+  std::unique_ptr<TRachunek> rach;
+  OknoZamowieniaTestowe okno;
+};
+
+TEST_F(OrderTickets, OnlyTheAcceptedPrintersRowsAreMarkedAndTheFailedPrinterIsNamed) {
+  dodaj(1);
+  dodaj(2);
+  kolejka.odmowy["KUCHNIA"] = "drukarka wyłączona";
+  const Wynik w = zamow();
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR"}));
+  const int nr = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 1").toInt();
+  EXPECT_GT(nr, 0);
+  EXPECT_EQ(numery(), "1:" + std::to_string(nr) + " 2:-");
+  ASSERT_EQ(dialogi.teksty.size(), 2u);
+  EXPECT_EQ(dialogi.teksty[0], "Wydrukowano zamówienie ");
+  EXPECT_EQ(dialogi.teksty[1], "Nie wydrukowano zamówienia na drukarce KUCHNIA (drukarka wyłączona)");
+
+  // Sent again once the kitchen is back: only the kitchen's row is new.
+  kolejka.odmowy.clear();
+  dialogi.teksty.clear();
+  EXPECT_TRUE(zamow().ok);
+  EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR", "KUCHNIA"}));
+  const int nrKuchni = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 2").toInt();
+  EXPECT_GT(nrKuchni, nr);
+  EXPECT_EQ(numery(), "1:" + std::to_string(nr) + " 2:" + std::to_string(nrKuchni));
+  EXPECT_EQ(dialogi.teksty, (std::vector<std::string>{"Wydrukowano zamówienie "}));
+}
+
+TEST_F(OrderTickets, BothPrintersAcceptingMarksBothWithTheirOwnNumbers) {
+  dodaj(1);
+  dodaj(2);
+  EXPECT_TRUE(zamow().ok);
+  EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR", "KUCHNIA"}));
+  const int bar = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 1").toInt();
+  const int kuchnia = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 2").toInt();
+  EXPECT_GT(bar, 0);
+  EXPECT_GT(kuchnia, bar);
+  // One page with its bell for each.
+  EXPECT_EQ(kolejka.zlecenia[0].dokumentow, 2u);
+  EXPECT_EQ(kolejka.zlecenia[0].tytul, "Zamówienie na kuchnię");
+  EXPECT_EQ(dialogi.teksty, (std::vector<std::string>{"Wydrukowano zamówienie "}));
+}
+
+TEST_F(OrderTickets, NothingNewPrintsNothingAndTellsNothing) {
+  dodaj(1);
+  ASSERT_TRUE(zamow().ok);
+  kolejka.zlecenia.clear();
+  dialogi.teksty.clear();
+  EXPECT_TRUE(zamow().ok);  // "new rows" of a table that has none
+  EXPECT_TRUE(kolejka.zlecenia.empty());
+  EXPECT_TRUE(dialogi.teksty.empty());
+}
+
+TEST_F(OrderTickets, ARefusedCopyOrCourseTicketIsReportedAndMarksNothing) {
+  dodaj(1);
+  okno.wybor.wynik = 6;  // marked rows (none are): no order, only the copy
+  okno.wybor.kopia = true;
+  okno.wybor.drukarkaKopii = "Kuchnia główna";
+  kolejka.odmowy["Kuchnia główna"] = "brak papieru";
+  EXPECT_FALSE(zamow().ok);
+  EXPECT_EQ(dialogi.teksty.back(), "Nie wydrukowano zamówienia na drukarce Kuchnia główna (brak papieru)");
+  EXPECT_EQ(numery(), "1:-");
+
+  kolejka.odmowy.clear();
+  EXPECT_TRUE(zamow().ok);
+  EXPECT_EQ(dialogi.teksty.back(), "Wydrukowano kopię zamówienia ");
+  EXPECT_EQ(numery(), "1:-");
+
+  kolejka.odmowy["BAR"] = "brak papieru";
+  rach->pokaz(7);
+  rach->ustawBiezacy(0);
+  EXPECT_FALSE(rach->bonKolejnosci(*druk, dialogi, "Stolik 7").ok);
+  EXPECT_EQ(dialogi.teksty.back(), "Nie wydrukowano zamówienia na drukarce BAR (brak papieru)");
+  kolejka.odmowy.clear();
+  EXPECT_TRUE(rach->bonKolejnosci(*druk, dialogi, "Stolik 7").ok);
+  EXPECT_EQ(kolejka.zlecenia.back().tytul, "Wydanie");
+  EXPECT_EQ(numery(), "1:-");
+}
+
+TEST_F(OrderTickets, InstalledPrintersAreKnownByQueueAndDescription) {
+  EXPECT_EQ(druk->zainstalowane(), (Drukarki{"BAR", "KUCHNIA", "Kuchnia główna"}));
+}
+
+}  // namespace
+}  // namespace vardum::sales::testing
