@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QUrl>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "app/session_names.h"
+#include "app/settlement_print.h"
 #include "app/startup.h"
 #include "app/support/wydruki_tabletow.h"
 #include "app/station_views.h"
@@ -23,6 +23,7 @@
 #include "app/ui/password.h"
 #include "app/ui/pictures.h"
 #include "app/ui/pytanie.h"
+#include "app/ui/rozliczenie.h"
 #include "app/wsparcie.h"
 #include "db/connection.h"
 #include "db/locks.h"
@@ -42,6 +43,7 @@
 #include "session/login_db.h"
 #include "session/station_config.h"
 #include "util/formats.h"
+#include "util/ui/printers.h"
 
 namespace vardum::app {
 
@@ -227,7 +229,7 @@ int przebiegStacji(Aplikacja& app) {
 
   // 6.11 to 6.15 Station identity, settings and categories: the one station
   // object; the window's values are filled from it.
-  const std::string drukarka_domyslna = QPrinterInfo::defaultPrinterName().toStdString();
+  const std::string drukarka_domyslna = util::DefaultPrinterName().toStdString();
   const StationConfig& konfiguracja = loadStation(drukarka_domyslna);
   if (dm.connected()) dm.setStationId(konfiguracja.idStacji);
   const std::string plik_kategorii = dane + kCategoryFileName;
@@ -300,6 +302,12 @@ int przebiegStacji(Aplikacja& app) {
   o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
   o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
   o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
+  o.rozliczenie = [&dm, &sprzedaz, &kolejka_wydrukow, &dialogi, glowne_okno](const R_oper& op) {
+    util::TWydruk td =
+        wydrukRozliczenia(station(), op, QDate::currentDate(), podpisWydruku().toStdString());
+    td.handle_db = &dm.connection();
+    drukujRozliczenie(dm, sprzedaz.kontekst(op), td, kolejka_wydrukow, dialogi, glowne_okno);
+  };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);
