@@ -40,8 +40,10 @@ std::string filtr_id(const std::vector<int>& ids) {
   if (ids.empty()) return "(1=0)";
   std::string s = "(";
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i % kGrupa == 0) s += i == 0 ? "K.ID in (" : ") or K.ID in (";
-    else s += ",";
+    if (i % kGrupa == 0)
+      s += i == 0 ? "K.ID in (" : ") or K.ID in (";
+    else
+      s += ",";
     s += std::to_string(ids[i]);
   }
   return s + "))";

@@ -13,7 +13,7 @@ namespace vardum::support {
 reports::ParametryBonu parametryZadania(const db::ZadanieWydruku& z, int nr, const QString& opisStolika) {
   reports::ParametryBonu p;
   const char znak = z.znak.empty() ? 'Z' : z.znak[0];
-  p.jakie = znak == 'Z'                 ? reports::TJakie::Wybrane
+  p.jakie = znak == 'Z'                    ? reports::TJakie::Wybrane
             : (znak == 'W' || znak == 'w') ? reports::TJakie::Wszystkie
                                            : reports::TJakie::Nowe;
   p.lista_id = db::filtr_id(z.ids);

@@ -35,7 +35,7 @@ reports::ParametryBonu parametryZadania(const db::ZadanieWydruku& z, int nr, con
 class TWydrukiTabletow {
  public:
   struct Zrodla {
-    std::function<std::string()> idSprzedazy;     // the sale point, read at each tick
+    std::function<std::string()> idSprzedazy;    // the sale point, read at each tick
     std::function<db::StationContext()> stacja;  // who prints (printout history)
     std::function<int()> dzwonki;                // "IloscDzwonkowKuchnia"
     std::string plikKategorii;                   // table captions

@@ -16,8 +16,8 @@
 #include "app/session_names.h"
 #include "app/settlement_print.h"
 #include "app/startup.h"
-#include "app/support/wydruki_tabletow.h"
 #include "app/station_views.h"
+#include "app/support/wydruki_tabletow.h"
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
@@ -303,8 +303,7 @@ int przebiegStacji(Aplikacja& app) {
   o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
   o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
   o.rozliczenie = [&dm, &sprzedaz, &kolejka_wydrukow, &dialogi, glowne_okno](const R_oper& op) {
-    util::TWydruk td =
-        wydrukRozliczenia(station(), op, QDate::currentDate(), podpisWydruku().toStdString());
+    util::TWydruk td = wydrukRozliczenia(station(), op, QDate::currentDate(), podpisWydruku().toStdString());
     td.handle_db = &dm.connection();
     drukujRozliczenie(dm, sprzedaz.kontekst(op), td, kolejka_wydrukow, dialogi, glowne_okno);
   };

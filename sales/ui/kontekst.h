@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "session/dialogs.h"
-#include "session/login.h"
 #include "db/connection.h"
 #include "platform/folders.h"
 #include "sales/bill.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 
 namespace vardum::sales {
 

@@ -1,6 +1,9 @@
 #include "sales/order_tickets.h"
 #include "tests/sales/integration/sales_fixture.h"
 #include "tests/support/fake_printing.h"
+#include "tests/support/private_cups.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,66 @@ TEST_F(OrderTickets, ARefusedCopyOrCourseTicketIsReportedAndMarksNothing) {
 
 TEST_F(OrderTickets, InstalledPrintersAreKnownByQueueAndDescription) {
   EXPECT_EQ(druk->zainstalowane(), (Drukarki{"BAR", "KUCHNIA", "Kuchnia główna"}));
+}
+
+// The same order through the print scheduler to two virtual printers.
+class OrderTicketsOnTheScheduler : public SalesTest {
+ protected:
+  static void SetUpTestSuite() { drukarki = new vardum::testing::DrukarkiKuchni; }
+  static void TearDownTestSuite() { delete drukarki; }
+  void SetUp() override {
+    SalesTest::SetUp();
+    ASSERT_TRUE(drukarki->ok) << drukarki->blad;
+    exec("update MAGAZYN set BONOWNIK = 'KUCHNIA' where ID = 2");
+    druk = std::make_unique<DrukBonowStacji>(
+        station(), cups, DrukBonowStacji::Zrodla{[this] { return stacja.kontekst(op); }, [] { return 2; }});
+    rach = std::make_unique<TRachunek>(station(), stacja);
+    okno.wybor.wynik = 1;
+  }
+  Wynik zamow() {
+    rach->pokaz(7);
+    return rach->zamowienie(okno, *druk, dialogi, "Stolik 7", "0");
+  }
+
+  static vardum::testing::DrukarkiKuchni* drukarki;
+  platform::DrukowanieCups cups;
+  std::unique_ptr<DrukBonowStacji> druk;
+  std::unique_ptr<TRachunek> rach;
+  OknoZamowieniaTestowe okno;
+};
+vardum::testing::DrukarkiKuchni* OrderTicketsOnTheScheduler::drukarki = nullptr;
+
+TEST_F(OrderTicketsOnTheScheduler, EachPrinterGetsItsOwnRowsWithBellsAndAnUnknownQueueFailsMarkingNothing) {
+  ASSERT_TRUE(wpis(station()).dodaj_do_rachunku(7, 1, "M", 1, -1, false, "").ok);
+  ASSERT_TRUE(wpis(station()).dodaj_do_rachunku(7, 2, "M", 1, -1, false, "").ok);
+  QSignalSpy doKuchni(&drukarki->kuchnia, &simkitchen::SymulatorKuchni::odebrano);
+  QSignalSpy doBaru(&drukarki->bar, &simkitchen::SymulatorKuchni::odebrano);
+  ASSERT_TRUE(zamow().ok) << dialogi.teksty.back();
+  ASSERT_TRUE(doBaru.count() > 0 || doBaru.wait(30000));
+  ASSERT_TRUE(doKuchni.count() > 0 || doKuchni.wait(30000));
+  const QString b = drukarki->bar.zlecenia().back().opis, k = drukarki->kuchnia.zlecenia().back().opis;
+  EXPECT_TRUE(b.contains("Herbata czarna") && !b.contains("Herbata zielona")) << b.toStdString();
+  EXPECT_TRUE(k.contains("Herbata zielona") && !k.contains("Herbata czarna")) << k.toStdString();
+  // Every page ends with its two bell pulses.
+  for (const auto* p : {&drukarki->bar, &drukarki->kuchnia}) {
+    const QByteArray d = p->zlecenia().back().dane, dzwonki = simkitchen::kDzwonek.repeated(2);
+    EXPECT_GT(d.count("%PDF-"), 0);
+    EXPECT_EQ(d.count("%PDF-"), d.count(dzwonki));
+    EXPECT_TRUE(d.endsWith(dzwonki));
+  }
+  EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK where STOLIK = 7 and WYDRUK_NR is null"), 0);
+
+  // An extra copy on a printer the scheduler does not know: no job, a
+  // message naming it, no marks.
+  exec("update JXT_KOSZYK set WYDRUK_NR = null where STOLIK = 7");
+  okno.wybor.wynik = 6;  // no marked rows: only the copy
+  okno.wybor.kopia = true;
+  okno.wybor.drukarkaKopii = "Kuchnia zapasowa";
+  EXPECT_FALSE(zamow().ok);
+  EXPECT_EQ(dialogi.teksty.back(),
+            "Nie wydrukowano zamówienia na drukarce Kuchnia zapasowa (Nie znaleziono "
+            "drukarki: Kuchnia zapasowa)");
+  EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK where STOLIK = 7 and WYDRUK_NR is null"), 2);
 }
 
 }  // namespace

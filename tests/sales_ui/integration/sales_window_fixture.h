@@ -14,10 +14,10 @@
 #include <deque>
 #include <functional>
 
-#include "session/login_db.h"
 #include "db/script_runner.h"
 #include "sales/order_tickets.h"
 #include "sales/ui/kontekst.h"
+#include "session/login_db.h"
 #include "tests/support/fake_printing.h"
 #include "tests/support/test_database.h"
 

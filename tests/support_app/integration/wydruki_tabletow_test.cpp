@@ -31,10 +31,11 @@ class TabletOrders : public testing::DatabaseTest {
     DatabaseTest::TearDown();
   }
   void wiersz(int id, int idMag, const char* znak, const char* nr = "null") {
-    exec("insert into JXT_KOSZYK (ID, ID_SPRZEDAZY, STOLIK, ILOSC, NAZWA, ID_MAG, TYP, OPERATOR, WYDRUK, "
-         "WYDRUK_NR) values (" +
-         std::to_string(id) + ", 'BAR1', 5, 1, 'Pozycja', " + std::to_string(idMag) + ", 'M', 'Anna', '" + znak +
-         "', " + nr + ")");
+    exec(
+        "insert into JXT_KOSZYK (ID, ID_SPRZEDAZY, STOLIK, ILOSC, NAZWA, ID_MAG, TYP, OPERATOR, WYDRUK, "
+        "WYDRUK_NR) values (" +
+        std::to_string(id) + ", 'BAR1', 5, 1, 'Pozycja', " + std::to_string(idMag) + ", 'M', 'Anna', '" +
+        znak + "', " + nr + ")");
   }
   db::Value jeden(const std::string& sql) {
     db::Value v;
@@ -43,12 +44,15 @@ class TabletOrders : public testing::DatabaseTest {
   }
   // WYDRUK/WYDRUK_NR of rows from..to ("-" for no number).
   std::string znaczniki(int od, int doId) {
-    return jeden("select list(WYDRUK || '/' || coalesce(WYDRUK_NR, '-'), ' ') from (select WYDRUK, WYDRUK_NR "
-                 "from JXT_KOSZYK where ID between " +
-                 std::to_string(od) + " and " + std::to_string(doId) + " order by ID)")
+    return jeden(
+               "select list(WYDRUK || '/' || coalesce(WYDRUK_NR, '-'), ' ') from (select WYDRUK, WYDRUK_NR "
+               "from JXT_KOSZYK where ID between " +
+               std::to_string(od) + " and " + std::to_string(doId) + " order by ID)")
         .toString();
   }
-  int numer(int id) { return jeden("select WYDRUK_NR from JXT_KOSZYK where ID = " + std::to_string(id)).toInt(); }
+  int numer(int id) {
+    return jeden("select WYDRUK_NR from JXT_KOSZYK where ID = " + std::to_string(id)).toInt();
+  }
 
   vardum::testing::DrukowanieTestowe kolejka;
   std::vector<platform::Drukarka> drukarki;
@@ -91,15 +95,12 @@ TEST_F(TabletOrders, EachMarkPrintsAndMarksItsOwnRowsAndARowSentBeforeKeepsItsNu
   EXPECT_GT(nr, 7);
   EXPECT_EQ(znaczniki(1, 3), "N/7 N/" + std::to_string(nr) + " T/-");
 
-  // "t": the new rows of its own marks only; a marked row printed before
-  // had nothing to print and is settled.
+  // "T" and "t" each print the new rows of their own marks: a "t" row
+  // printed before has nothing to print and its request is settled.
   wiersz(4, 10, "t", "7");
   EXPECT_TRUE(wydruki->tick());
-  EXPECT_EQ(kolejka.zlecenia.size(), 3u);  // row 3's ticket; row 4 prints nothing
-  EXPECT_EQ(znaczniki(3, 4), "N/" + std::to_string(numer(3)) + " t/7");
-  EXPECT_TRUE(wydruki->tick());
-  EXPECT_EQ(kolejka.zlecenia.size(), 3u);
-  EXPECT_EQ(znaczniki(4, 4), "N/7");
+  EXPECT_EQ(kolejka.zlecenia.size(), 3u);  // row 3's ticket only
+  EXPECT_EQ(znaczniki(3, 4), "N/" + std::to_string(numer(3)) + " N/7");
 }
 
 TEST_F(TabletOrders, ARefusedTicketAndAPrinterNotInstalledKeepTheirMarks) {
@@ -119,16 +120,17 @@ TEST_F(TabletOrders, ARefusedTicketAndAPrinterNotInstalledKeepTheirMarks) {
 }
 
 TEST_F(TabletOrders, SixHundredMarkedRowsPrintAsOneTicketAndAreAllMarked) {
-  exec("execute block as declare i integer = 1; begin while (i <= 600) do begin "
-       "insert into JXT_KOSZYK (ID, ID_SPRZEDAZY, STOLIK, ILOSC, NAZWA, ID_MAG, TYP, OPERATOR, WYDRUK) "
-       "values (:i, 'BAR1', 5, 1, 'Kawa', 10, 'M', 'Anna', 'Z'); i = i + 1; end end");
+  exec(
+      "execute block as declare i integer = 1; begin while (i <= 600) do begin "
+      "insert into JXT_KOSZYK (ID, ID_SPRZEDAZY, STOLIK, ILOSC, NAZWA, ID_MAG, TYP, OPERATOR, WYDRUK) "
+      "values (:i, 'BAR1', 5, 1, 'Kawa', 10, 'M', 'Anna', 'Z'); i = i + 1; end end");
   wiersz(601, 10, "T");
   EXPECT_TRUE(wydruki->tick());
   EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR"}));
-  EXPECT_EQ(jeden("select count(*) from JXT_KOSZYK where WYDRUK = 'N' and WYDRUK_NR = " +
-                  std::to_string(numer(1)))
-                .toInt(),
-            600);
+  EXPECT_EQ(
+      jeden("select count(*) from JXT_KOSZYK where WYDRUK = 'N' and WYDRUK_NR = " + std::to_string(numer(1)))
+          .toInt(),
+      600);
   EXPECT_EQ(znaczniki(601, 601), "T/-");
 }
 
@@ -157,8 +159,10 @@ TEST(TabletTicket, FieldsByMark) {
     const char* znak;
     reports::TJakie jakie;
     bool pomijaj;
-  } przypadki[] = {{"Z", reports::TJakie::Wybrane, false}, {"W", reports::TJakie::Wszystkie, false},
-                   {"w", reports::TJakie::Wszystkie, true},  {"T", reports::TJakie::Nowe, false},
+  } przypadki[] = {{"Z", reports::TJakie::Wybrane, false},
+                   {"W", reports::TJakie::Wszystkie, false},
+                   {"w", reports::TJakie::Wszystkie, true},
+                   {"T", reports::TJakie::Nowe, false},
                    {"t", reports::TJakie::Nowe, true}};
   for (const auto& p : przypadki) {
     db::ZadanieWydruku z;
