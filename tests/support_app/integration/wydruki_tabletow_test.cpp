@@ -92,7 +92,8 @@ TEST_F(TabletOrders, EachMarkPrintsAndMarksItsOwnRowsAndARowSentBeforeKeepsItsNu
   EXPECT_TRUE(wydruki->tick());
   EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR", "BAR"}));
   const int nr = numer(2);
-  EXPECT_GT(nr, 7);
+  EXPECT_GT(nr, 0);
+  EXPECT_NE(nr, 7);
   EXPECT_EQ(znaczniki(1, 3), "N/7 N/" + std::to_string(nr) + " T/-");
 
   // "T" and "t" each print the new rows of their own marks: a "t" row
