@@ -4,7 +4,7 @@
 
 namespace vardum::app {
 
-util::TWydruk wydrukRozliczenia(const session::StationConfig& s, const session::R_oper& op, QDate dzien,
+util::TWydruk wydrukRozliczenia(const session::StationSettings& s, const session::R_oper& op, QDate dzien,
                                 const std::string& podpis) {
   util::TWydruk td;
   td.id_tabeli = op.id;

@@ -6,7 +6,7 @@ namespace vardum::app {
 namespace {
 
 TEST(SettlementPrintout, JobFromTheStationAndTheOperator) {
-  session::StationConfig s;
+  session::StationSettings s;
   s.bar = "BAR1 taras";
   s.drukarkaRozliczenie = " RAPORTY ";
   s.drukarkaRozliczenieKopii = 2;

@@ -66,19 +66,19 @@ TEST_F(OrderTickets, OnlyTheAcceptedPrintersRowsAreMarkedAndTheFailedPrinterIsNa
   const int nr = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 1").toInt();
   EXPECT_GT(nr, 0);
   EXPECT_EQ(numery(), "1:" + std::to_string(nr) + " 2:-");
-  ASSERT_EQ(dialogi.teksty.size(), 2u);
-  EXPECT_EQ(dialogi.teksty[0], "Wydrukowano zamówienie ");
-  EXPECT_EQ(dialogi.teksty[1], "Nie wydrukowano zamówienia na drukarce KUCHNIA (drukarka wyłączona)");
+  ASSERT_EQ(dialogi.teksty().size(), 2);
+  EXPECT_EQ(dialogi.teksty()[0], "Wydrukowano zamówienie ");
+  EXPECT_EQ(dialogi.teksty()[1], "Nie wydrukowano zamówienia na drukarce KUCHNIA (drukarka wyłączona)");
 
   // Sent again once the kitchen is back: only the kitchen's row is new.
   kolejka.odmowy.clear();
-  dialogi.teksty.clear();
+  dialogi.wyczysc();
   EXPECT_TRUE(zamow().ok);
   EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR", "KUCHNIA"}));
   const int nrKuchni = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 2").toInt();
   EXPECT_GT(nrKuchni, nr);
   EXPECT_EQ(numery(), "1:" + std::to_string(nr) + " 2:" + std::to_string(nrKuchni));
-  EXPECT_EQ(dialogi.teksty, (std::vector<std::string>{"Wydrukowano zamówienie "}));
+  EXPECT_EQ(dialogi.teksty(), QStringList{"Wydrukowano zamówienie "});
 }
 
 TEST_F(OrderTickets, BothPrintersAcceptingMarksBothWithTheirOwnNumbers) {
@@ -93,17 +93,17 @@ TEST_F(OrderTickets, BothPrintersAcceptingMarksBothWithTheirOwnNumbers) {
   // One page with its bell for each.
   EXPECT_EQ(kolejka.zlecenia[0].dokumentow, 2u);
   EXPECT_EQ(kolejka.zlecenia[0].tytul, "Zamówienie na kuchnię");
-  EXPECT_EQ(dialogi.teksty, (std::vector<std::string>{"Wydrukowano zamówienie "}));
+  EXPECT_EQ(dialogi.teksty(), QStringList{"Wydrukowano zamówienie "});
 }
 
 TEST_F(OrderTickets, NothingNewPrintsNothingAndTellsNothing) {
   dodaj(1);
   ASSERT_TRUE(zamow().ok);
   kolejka.zlecenia.clear();
-  dialogi.teksty.clear();
+  dialogi.wyczysc();
   EXPECT_TRUE(zamow().ok);  // "new rows" of a table that has none
   EXPECT_TRUE(kolejka.zlecenia.empty());
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
 }
 
 TEST_F(OrderTickets, ARefusedCopyOrCourseTicketIsReportedAndMarksNothing) {
@@ -113,19 +113,19 @@ TEST_F(OrderTickets, ARefusedCopyOrCourseTicketIsReportedAndMarksNothing) {
   okno.wybor.drukarkaKopii = "Kuchnia główna";
   kolejka.odmowy["Kuchnia główna"] = "brak papieru";
   EXPECT_FALSE(zamow().ok);
-  EXPECT_EQ(dialogi.teksty.back(), "Nie wydrukowano zamówienia na drukarce Kuchnia główna (brak papieru)");
+  EXPECT_EQ(dialogi.teksty().last(), "Nie wydrukowano zamówienia na drukarce Kuchnia główna (brak papieru)");
   EXPECT_EQ(numery(), "1:-");
 
   kolejka.odmowy.clear();
   EXPECT_TRUE(zamow().ok);
-  EXPECT_EQ(dialogi.teksty.back(), "Wydrukowano kopię zamówienia ");
+  EXPECT_EQ(dialogi.teksty().last(), "Wydrukowano kopię zamówienia ");
   EXPECT_EQ(numery(), "1:-");
 
   kolejka.odmowy["BAR"] = "brak papieru";
   rach->pokaz(7);
   rach->ustawBiezacy(0);
   EXPECT_FALSE(rach->bonKolejnosci(*druk, dialogi, "Stolik 7").ok);
-  EXPECT_EQ(dialogi.teksty.back(), "Nie wydrukowano zamówienia na drukarce BAR (brak papieru)");
+  EXPECT_EQ(dialogi.teksty().last(), "Nie wydrukowano zamówienia na drukarce BAR (brak papieru)");
   kolejka.odmowy.clear();
   EXPECT_TRUE(rach->bonKolejnosci(*druk, dialogi, "Stolik 7").ok);
   EXPECT_EQ(kolejka.zlecenia.back().tytul, "Wydanie");
@@ -168,7 +168,7 @@ TEST_F(OrderTicketsOnTheScheduler, EachPrinterGetsItsOwnRowsWithBellsAndAnUnknow
   ASSERT_TRUE(wpis(station()).dodaj_do_rachunku(7, 2, "M", 1, -1, false, "").ok);
   QSignalSpy doKuchni(&drukarki->kuchnia, &simkitchen::SymulatorKuchni::odebrano);
   QSignalSpy doBaru(&drukarki->bar, &simkitchen::SymulatorKuchni::odebrano);
-  ASSERT_TRUE(zamow().ok) << dialogi.teksty.back();
+  ASSERT_TRUE(zamow().ok) << dialogi.teksty().join("\n").toStdString();
   ASSERT_TRUE(doBaru.count() > 0 || doBaru.wait(30000));
   ASSERT_TRUE(doKuchni.count() > 0 || doKuchni.wait(30000));
   const QString b = drukarki->bar.zlecenia().back().opis, k = drukarki->kuchnia.zlecenia().back().opis;
@@ -190,7 +190,7 @@ TEST_F(OrderTicketsOnTheScheduler, EachPrinterGetsItsOwnRowsWithBellsAndAnUnknow
   okno.wybor.kopia = true;
   okno.wybor.drukarkaKopii = "Kuchnia zapasowa";
   EXPECT_FALSE(zamow().ok);
-  EXPECT_EQ(dialogi.teksty.back(),
+  EXPECT_EQ(dialogi.teksty().last(),
             "Nie wydrukowano zamówienia na drukarce Kuchnia zapasowa (Nie znaleziono "
             "drukarki: Kuchnia zapasowa)");
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK where STOLIK = 7 and WYDRUK_NR is null"), 2);
