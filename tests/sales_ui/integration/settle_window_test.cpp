@@ -50,7 +50,7 @@ class SettleWindow : public SalesWindowTest {
     st.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
     sales::zapiszOstatniNip("");
     k = std::make_unique<sales::KontekstSprzedazy>(
-        sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, druk, rozliczenia,
+        sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, *druk, rozliczenia,
                                  folder.path().toStdString() + "/"});
   }
   void TearDown() override {
