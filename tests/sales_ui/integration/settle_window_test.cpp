@@ -241,7 +241,7 @@ TEST_F(SettleWindow, CashButtonLogsInThroughTheLogInWindow) {
   app::OknoLogowania oknoLogowania(*operatorzy, dialogi, QString::fromStdString(stacja.idStacji), {});
   sales::AutoryzacjaOkna przezOkno(oknoLogowania, *operatorzy, dialogi);
   k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
-      station(), stacja, oper, dialogi, przezOkno, druk, rozliczenia, folder.path().toStdString() + "/"});
+      station(), stacja, oper, dialogi, przezOkno, *druk, rozliczenia, folder.path().toStdString() + "/"});
   dodaj(12, 1, 1);  // 7.00
   bool zapytano = false;
   gdyOkno<app::Tpassword>([&](app::Tpassword* w) {
