@@ -286,6 +286,7 @@ void Tust::zmienFirme(int indeks) {
 }
 
 void Tust::zmienProtokol(int indeks) {
+  tp_protokol->setCurrentIndex(indeks);
   const QString protokol = tp_protokol->itemData(indeks).toString();
   if (protokol == FProtokol) return;
   FProtokol = protokol;

@@ -1,5 +1,6 @@
 // The settings window and its two editors on the screen (offscreen), with
 // the settings store and the layout file in private folders.
+#include "fiscal/fiscal_printer.h"
 #include "platform/settings_store.h"
 #include "session/dialogs.h"
 #include "session/station_config.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -213,7 +216,7 @@ TEST_F(SettingsWindowTest, VatLettersComeFromTheVirtualPrinterUnderTheWaitWindow
   demo();
   std::vector<QString> komunikaty;
   fiscal::UstawSrodowisko({[&](const QString& m) { komunikaty.push_back(m); }, nullptr, nullptr, 0});
-  sim::SimDrukarka drukarka(sim::utworzProtokol("posnet"));
+  fiscal::sim::SimDrukarka drukarka(fiscal::sim::utworzProtokol("posnet"));
   ASSERT_TRUE(drukarka.nasluchuj(0));
   store.writeInteger("DrukarkaFiskalna", "PortDrukarkiFiskalnejEthPort_1", drukarka.port());
   okno->wczytaj();
