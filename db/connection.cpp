@@ -5,6 +5,7 @@
 #include "db/statement_wire.h"
 #include "platform/background_tasks.h"
 #include "platform/ini_file.h"
+#include "platform/settings_store.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -38,6 +39,15 @@ class StderrSink : public MessageSink {
 };
 
 }  // namespace
+
+std::string connectionFilePath(const std::string& programFolder) {
+  const std::string own = platform::SettingsStore::configFolder() + kConnectionFileName;
+  struct stat st {};
+  if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return own;
+  std::string folder = programFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + kConnectionFileName;
+}
 
 ConnectionFile readConnectionFile(const std::string& path) {
   const platform::IniFile ini = platform::IniFile::load(path);

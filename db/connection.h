@@ -78,6 +78,11 @@ struct ConnectionFile {
 // file or key keeps the default. Read as the station's other ini files are
 // (UTF-8 or Windows-1250, section and key names in any case, quotes dropped).
 ConnectionFile readConnectionFile(const std::string& path);
+// The connection file a program of `programFolder` reads: the user's own
+// copy in the settings folder when there is one (init-db writes it there
+// when the program folder is read-only, as an installed package's is),
+// else the one beside the program.
+std::string connectionFilePath(const std::string& programFolder);
 // Parameters from the file, with VARDUM_DB_USER / VARDUM_DB_PASSWORD taking
 // precedence when set.
 ConnectionParams connectionParams(const ConnectionFile& file);

@@ -288,6 +288,22 @@ void SettingsStore::writeString(const std::string& section, const std::string& k
   });
 }
 
+void SettingsStore::writeValues(const std::vector<SettingsValue>& values) {
+  if (values.empty()) return;
+  std::vector<Location> places;
+  places.reserve(values.size());
+  for (const SettingsValue& v : values) {
+    places.push_back(locate(root_, v.section));
+    if (places.back().file != places.front().file)
+      throw SettingsError("Wartości ustawień z różnych plików w jednym zapisie");
+  }
+  modify(places.front(), [&](IniFile& ini) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      ini.writeRaw(places[i].section, values[i].key, encodeValue(values[i].value));
+    return true;
+  });
+}
+
 void SettingsStore::writeInteger(const std::string& section, const std::string& key, int value) {
   writeString(section, key, std::to_string(value));
 }

@@ -32,6 +32,13 @@ class SettingsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One value of a write of several values at once (SettingsStore::writeValues).
+struct SettingsValue {
+  std::string section;
+  std::string key;
+  std::string value;  // as writeString takes it (integers decimal, booleans "1"/"0")
+};
+
 class SettingsStore {
  public:
   // The tree every station setting lives under.
@@ -47,6 +54,11 @@ class SettingsStore {
   void writeString(const std::string& section, const std::string& key, const std::string& value);
   void writeInteger(const std::string& section, const std::string& key, int value);
   void writeBool(const std::string& section, const std::string& key, bool value);
+  // Writes all values in one replacement of the settings file: after a
+  // failure (thrown as SettingsError) none of them is written. All sections
+  // must lie below one product key (one file); values of another file throw
+  // before anything is written.
+  void writeValues(const std::vector<SettingsValue>& values);
 
   bool valueExists(const std::string& section, const std::string& key) const;
   void deleteValue(const std::string& section, const std::string& key);

@@ -246,6 +246,7 @@ void dopasujPodpis(QLabel* l, QFont f) {
 }  // namespace
 
 void TJXT_vardum::pokazKategorie(const QString& folder_ikon) {
+  FFolderIkon = folder_ikon;
   for (int n = 1; n <= 49; ++n) {
     QToolButton* b = FPrzyciski[n - 1];
     FEtykiety[n - 1]->setText(FStan.nazwy[n - 1]);
@@ -401,6 +402,8 @@ void TJXT_vardum::ustawienia() {
   FOkna.ustawienia();
   if (FOkna.wczytaj_ustawienia) FOkna.wczytaj_ustawienia(FStan);
   zastosujUstawienia();
+  // Captions and group letters may have changed.
+  pokazKategorie(FFolderIkon);
 }
 
 void TJXT_vardum::drukujRozliczenie() {

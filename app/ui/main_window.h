@@ -175,6 +175,7 @@ class TJXT_vardum : public QWidget {
   Okna FOkna;
   std::array<QToolButton*, 49> FPrzyciski{};
   std::array<QLabel*, 49> FEtykiety{};
+  QString FFolderIkon;     // where pokazKategorie found the icons
   QFont FCzcionkaPodpisu;  // design font of the category captions
   bool FKoniec = false;
   bool FParagonOtwarty = false;

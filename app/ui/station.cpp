@@ -32,6 +32,7 @@
 #include "platform/background_tasks.h"
 #include "platform/folders.h"
 #include "platform/print_spool.h"
+#include "platform/printers.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
@@ -43,6 +44,11 @@
 #include "sales/ui/settlement_operations.h"
 #include "session/login_db.h"
 #include "session/station_settings.h"
+#include "settings/baza.h"
+#include "settings/porty.h"
+#include "settings/ui/ust.h"
+#include "settings/uklad.h"
+#include "settings/ustawienia.h"
 #include "util/formats.h"
 #include "util/ui/printers.h"
 #include "widgets/guarded.h"
@@ -361,10 +367,26 @@ int przebiegStacji(Aplikacja& app) {
   // main window goes (before the data module). Each window is added here with
   // `dlugotrwale(std::make_unique<...>(...))` as its part of the program
   // lands; the on-screen keyboard is a frame inside the windows that use it.
+  settings::BazaUstawien baza_ustawien(dm);
+  settings::TUstawieniaStacji ustawienia_stacji(ustawienia, baza_ustawien, dialogi, drukarka_domyslna,
+                                                settings::odczytajStawkiDrukarki);
   std::vector<std::unique_ptr<QWidget>> okna_dlugotrwale;
-  [[maybe_unused]] auto dlugotrwale = [&okna_dlugotrwale](std::unique_ptr<QWidget> w) {
+  auto dlugotrwale = [&okna_dlugotrwale](auto w) {
+    auto* okno_dl = w.get();
     okna_dlugotrwale.push_back(std::move(w));
     QCoreApplication::processEvents();
+    return okno_dl;
+  };
+  // The settings window (opened after the log-in with the settings right).
+  auto* ust = dlugotrwale(std::make_unique<settings::Tust>(
+      ustawienia_stacji, baza_ustawien, dialogi, settings::plikUkladu(dane), settings::portySystemu, [] {
+        std::vector<std::string> nazwy;
+        for (const auto& d : platform::drukarkiSystemu()) nazwy.push_back(d.kolejka);
+        return nazwy;
+      }));
+  o.ustawienia = [ust] {
+    ust->wczytaj();
+    ust->exec();
   };
   QCoreApplication::processEvents();
 

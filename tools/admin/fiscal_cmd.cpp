@@ -153,7 +153,7 @@ class BazaStanowiska {
   BazaStanowiska(const std::map<QString, QString>& o) {
     const std::string folder =
         o.count("program-dir") ? o.at("program-dir").toStdString() : platform::programFolder();
-    const std::string plik = (std::filesystem::path(folder) / db::kConnectionFileName).string();
+    const std::string plik = db::connectionFilePath(folder);
     const platform::IniFile ini = platform::IniFile::load(plik);
     idOperatora_ = o.count("operator") ? o.at("operator").toInt() : 0;
     if (!ini.valueExists("Polaczenie", "SerwerBaza")) return;  // no database configured

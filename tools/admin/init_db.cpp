@@ -11,6 +11,8 @@
 #include "platform/settings_store.h"
 #include "tools/admin/commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +55,14 @@ void writeDemoStationSettings() {
 int initDb(const QStringList& args) {
   std::string path;
   std::string programDir = platform::programFolder();
+  bool programDirGiven = false;
   bool demo = false;
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args[i] == "--demo") {
       demo = true;
     } else if (args[i] == "--program-dir" && i + 1 < args.size()) {
       programDir = args[++i].toStdString();
+      programDirGiven = true;
     } else if (path.empty() && !args[i].startsWith("--")) {
       path = args[i].toStdString();
     } else {
@@ -108,13 +112,21 @@ int initDb(const QStringList& args) {
   }
   conn.close();
 
-  // The connection file holds the password: readable by its owner only.
-  platform::IniFile ini = platform::IniFile::load((fs::path(programDir) / db::kConnectionFileName).string());
+  // The connection file holds the password: readable by its owner only. It
+  // goes beside the program unless the program folder is read-only (an
+  // installed package): then into the user's settings folder, where the
+  // station looks first.
+  std::string iniFolder = programDir;
+  if (!programDirGiven && ::access(programDir.c_str(), W_OK) != 0) {
+    iniFolder = platform::SettingsStore::configFolder();
+    fs::create_directories(iniFolder, ec);
+  }
+  const std::string iniPath = (fs::path(iniFolder) / db::kConnectionFileName).string();
+  platform::IniFile ini = platform::IniFile::load(iniPath);
   ini.writeRaw("Polaczenie", "SerwerBaza", params.database);
   ini.writeRaw("Polaczenie", "SerwerSkrot", "demo");
   ini.writeRaw("Polaczenie", "Uzytkownik", params.user);
   ini.writeRaw("Polaczenie", "Haslo", params.password);
-  const std::string iniPath = (fs::path(programDir) / db::kConnectionFileName).string();
   if (!ini.save(iniPath, 0600)) {
     std::fprintf(stderr, "init-db: cannot write %s\n", iniPath.c_str());
     return 1;

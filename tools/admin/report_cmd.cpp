@@ -118,7 +118,7 @@ int report(const QStringList& args) {
   }
   const std::string folder =
       o.count("program-dir") ? o.at("program-dir").toStdString() : platform::programFolder();
-  const std::string plik = (std::filesystem::path(folder) / db::kConnectionFileName).string();
+  const std::string plik = db::connectionFilePath(folder);
   db::Tdm1Hooks hooks;
   hooks.requestTermination = [] {};
   db::TDM1 dm(hooks);

@@ -123,7 +123,8 @@ int terminal(const QStringList& args) {
   // The station's database, when its connection file lies beside the program.
   std::unique_ptr<db::TDM1> dm;
   std::unique_ptr<TZapisPotwierdzenia> zapis;
-  const QString plik = QCoreApplication::applicationDirPath() + "/" + db::kConnectionFileName;
+  const QString plik =
+      QString::fromStdString(db::connectionFilePath(QCoreApplication::applicationDirPath().toStdString()));
   if (QFileInfo::exists(plik)) {
     dm = std::make_unique<db::TDM1>();
     if (!dm->open(db::connectionParams(db::readConnectionFile(plik.toStdString())))) return 1;
