@@ -16,13 +16,6 @@ inline void rethrowIfConnectionLost(const std::exception& e) {
   if (const auto* d = dynamic_cast<const DbError*>(&e); d && d->isConnectionLost()) throw;
 }
 
-inline std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 inline std::string letter(char c) { return std::string(1, c); }
 
 }  // namespace vardum::db::detail

@@ -9,11 +9,11 @@
 #include "platform/settings_store.h"
 #include "sales/basket.h"
 #include "sales/bill.h"
+#include "util/forced_series.h"
 #include "util/formats.h"
 #include "util/rounding.h"
 #include "util/text.h"
 
-#include <cfenv>
 #include <cmath>
 #include <vector>
 
@@ -107,14 +107,6 @@ bool rejestrZabroniony(const std::string& rejestr) {
   return rejestr == "PR" || rejestr == "PF" || rejestr == "ZL" || rejestr == "DF";
 }
 
-std::int64_t naGrosze(long double kwota) {
-  const int tryb = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const long long g = std::llrint(kwota * 100.0L);
-  std::fesetround(tryb);
-  return g;
-}
-
 void DrukFiskalnyStacji::otworzKasetke(int firma, long double kwota) {
   fiscal::OtworzKasetkeStanowiska(firma, kwota);
 }
@@ -124,14 +116,14 @@ bool DrukFiskalnyStacji::fiskalizuj(int firma, const QString& op, int id) {
 }
 
 bool UstawieniaRozliczenia::terminal() const {
-  const std::string ip = db::detail::trim(terminalIp);
+  const std::string ip = util::Trim(terminalIp);
   return !ip.empty() && ip != "0.0.0.0";
 }
 
 UstawieniaRozliczenia czytajUstawieniaRozliczenia(int firma) {
   platform::SettingsStore s;
   UstawieniaRozliczenia u;
-  u.wymusPrefix = s.readString("EdycjaFaktury", "WymusPrefix", "");
+  u.wymusPrefix = util::WymusPrefix(s);
   u.terminalIp = s.readString("Program", "TerminalKartPlatniczychIP", "");
   u.fiskalizuj = s.readBool(fiscal::kSekcjaDrukarki,
                             fiscal::KluczFirmy("FiskalizujParagonyNaTymKomputerze_", firma), true);
@@ -180,7 +172,7 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
   const int miesiac = czas.date().month();
 
   // 2. The register.
-  const std::string rejestr = db::detail::trim(FUst.wymusPrefix);
+  const std::string rejestr = util::Trim(FUst.wymusPrefix);
   if (rejestr.empty()) return stop(k::kBrakRejestru);
   if (rejestrZabroniony(rejestr)) return stop(std::string(k::kZlyRejestr) + rejestr + "]");
 
@@ -244,7 +236,7 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
     if (karta > 0 && FUst.terminal()) {
       oknoKarty = true;
       FDialogi.czekaj_off();
-      const PodzialPlatnosci prosba{naGrosze(karta), naGrosze(gotowka)};
+      const PodzialPlatnosci prosba{util::ToGroszeHalfEven(karta), util::ToGroszeHalfEven(gotowka)};
       std::optional<PodzialPlatnosci> wynik;
       if (FOknoKarty) wynik = FOknoKarty->pokaz(op, 'P', idNaglowka, prosba);
       FDialogi.czekaj(1);
@@ -328,7 +320,7 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
       }
       if (idPozycji < 1) throw Przerwanie{bladPozycji};
       db::kaucje_przepnij(*tr, idWiersza, idPozycji, 'S', 'D');
-      if (db::detail::trim(wiersze.field("TYP").toString()) == "M") {
+      if (util::Trim(wiersze.field("TYP").toString()) == "M") {
         try {
           db::Statement st(*tr, kIdentyfikacja);
           st.setParam("TYP_NEW", "D");
