@@ -31,6 +31,21 @@ class Dialogs {
   void komunikat(const QString& tekst) { pytanie(false, tekst, true); }
 };
 
+// The wait window for one step: switched on when made, off when the step
+// ends, however it ends (an error must never be hidden under it).
+class Czekanie {
+ public:
+  Czekanie(Dialogs& dialogi, int numer) : FDialogi(dialogi) { FDialogi.czekaj(numer); }
+  // Only closes the wait window that an earlier step left on.
+  explicit Czekanie(Dialogs& dialogi) : FDialogi(dialogi) {}
+  ~Czekanie() { FDialogi.czekaj_off(); }
+  Czekanie(const Czekanie&) = delete;
+  Czekanie& operator=(const Czekanie&) = delete;
+
+ private:
+  Dialogs& FDialogi;
+};
+
 // The dialogs that code without its own window uses unless it is given
 // others (set once at start-up; tests set a ScriptedDialogs).
 Dialogs& domyslneDialogi();

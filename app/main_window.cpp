@@ -36,16 +36,30 @@ MiejsceKategorii miejsceKategorii(int n, bool kompakt) {
 
 bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu) {
   if (fokus_w_polu_kodu) return false;
+  // Modifier keys alone carry no character of a code.
+  if (klawisz == Qt::Key_Shift || klawisz == Qt::Key_Control || klawisz == Qt::Key_Alt ||
+      klawisz == Qt::Key_AltGr || klawisz == Qt::Key_Meta || klawisz == Qt::Key_CapsLock)
+    return false;
   return klawisz != Qt::Key_Tab && klawisz != Qt::Key_Backtab && klawisz != Qt::Key_Return &&
          klawisz != Qt::Key_Enter && klawisz != Qt::Key_Space;
 }
 
-WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza, Dialogs& dialogi) {
+WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza, Dialogs& dialogi,
+                          const BladLogowania& blad) {
   WynikBlokady w;
   for (;;) {
-    w.op = okno.zaloguj(cel::kStanowisko);
-    if (!brakPrawa({prawo::kPracaNaStanowisku1, prawo::kPracaNaStanowisku2}, w.op, true, baza, dialogi))
-      break;
+    try {
+      w.op = okno.zaloguj(cel::kStanowisko);
+      if (!brakPrawa({prawo::kPracaNaStanowisku1, prawo::kPracaNaStanowisku2}, w.op, true, baza, dialogi))
+        break;
+    } catch (const std::exception& e) {
+      // Nobody is authorised by a log-in that failed half-way.
+      w.op = wyczyscWynik({});
+      if (!blad(e)) {
+        w.zakonczyc = true;
+        break;
+      }
+    }
     if (startowa && dialogi.pytanie(true, QString::fromUtf8(kPytanieKoniec), false)) {
       w.zakonczyc = true;
       break;

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <array>
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "app/dialogs.h"
@@ -80,12 +82,16 @@ bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu);
 
 // The station-lock log-in loop. Repeats the station log-in (561) until the
 // operator holds right 149 or 150; at start-up the quit question
-// "Czy chcesz zakończyć prace ?" also ends it.
+// "Czy chcesz zakończyć prace ?" also ends it. An error of a log-in or of the
+// rights check counts as a failed log-in: `blad` shows it and returns true to
+// ask again, or false when the program is ending (a lost connection).
 struct WynikBlokady {
   R_oper op;
-  bool zakonczyc = false;  // start-up without an authorised operator: end the program
+  bool zakonczyc = false;  // nobody authorised and the program ends
 };
-WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza, Dialogs& dialogi);
+using BladLogowania = std::function<bool(const std::exception& e)>;
+WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza, Dialogs& dialogi,
+                          const BladLogowania& blad);
 // A tick with an interval of at most 10 ms is the start-up log-in.
 inline bool blokadaStartowa(int interwal_ms) { return interwal_ms <= 10; }
 

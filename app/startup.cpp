@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 
+#include <cstdio>
+#include <exception>
+#include <functional>
 #include "app/support/zvk.h"
+
 #include "db/connection.h"
 #include "db/shared_ops.h"
 
@@ -41,13 +45,32 @@ QString nazwaFirmy(db::TDM1& dm, int firma) {
   return odszyfrujTekst(v.toQString().trimmed());
 }
 
+namespace {
+
+// A start-up read whose error is ignored: the program starts with the default
+// (the error goes to the log only).
+QString bezBledu(const char* co, const std::function<std::string()>& odczyt, const QString& domyslna) {
+  try {
+    return QString::fromStdString(odczyt());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vardum.jxt: %s not read: %s\n", co, e.what());
+    return domyslna;
+  }
+}
+
+}  // namespace
+
 QString opisKomputera(db::TDM1& dm, const QString& stacja) {
-  return QString::fromStdString(db::zwroc_opis_komputera(dm, stacja.toStdString()));
+  // Unread, the station is described by its identifier, as when the
+  // database holds no description for it.
+  return bezBledu(
+      "computer description", [&] { return db::zwroc_opis_komputera(dm, stacja.toStdString()); }, stacja);
 }
 
 QString adresAktualizacji(db::TDM1& dm) {
   const QString host = support::bezpiecznyHost(
-      QString::fromStdString(db::pomocnicza_zwroc_pole_string(dm, "FTP_LOCAL")).trimmed(),
+      bezBledu("update host", [&] { return db::pomocnicza_zwroc_pole_string(dm, "FTP_LOCAL"); }, {})
+          .trimmed(),
       QString::fromLatin1(kDomyslnyHostAktualizacji));
   return QStringLiteral("ftp://") + host + QStringLiteral("/programy/vardum.jxt/aktualizacje");
 }

@@ -32,14 +32,16 @@ QString podpisWydruku();
 QString odszyfrujTekst(const QString& tekst);
 QString zaszyfrujTekst(const QString& tekst);
 
+// Start-up reads: an error is ignored and start-up goes on without the value.
 // The company name of `Firma`, unscrambled; empty when it cannot be read.
 QString nazwaFirmy(db::TDM1& dm, int firma);
 // Description of the computer with the station identifier (db's
-// zwroc_opis_komputera).
+// zwroc_opis_komputera); the identifier itself when it cannot be read.
 QString opisKomputera(db::TDM1& dm, const QString& stacja);
 // The update server address: "ftp://" + host + "/programy/vardum.jxt/aktualizacje",
 // host from the back office's `FTP_LOCAL` (db's pomocnicza_zwroc_pole_string)
-// when it is a plain host[:port], else the default host.
+// when it is a plain host[:port], else (also when it cannot be read) the
+// default host.
 QString adresAktualizacji(db::TDM1& dm);
 
 // The welcome timer's check: the stored version is older (or missing or no

@@ -5,10 +5,10 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
-#include "fiscal/sim/sim_printer.h"
 #include "platform/settings_store.h"
 #include "sales/settlement.h"
 #include "tests/support/test_database.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,19 +1,41 @@
 # One static library per subsystem folder. Sources are collected from the
 # folder itself; windows live in a `ui/` sub-folder that becomes a separate
 # `<name>_ui` library, so that the logic never links Qt Widgets.
+#
+# A folder that holds no sources yet builds no library: its name is recorded
+# as a placeholder and dropped from the dependencies of every library declared
+# after it, so that nothing links an empty library. Declare a folder before
+# the folders that depend on it (the order of the top-level CMakeLists.txt).
 set(VARDUM_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+# Sets `out` to `deps` without the placeholder folders' names.
+function(_vardum_without_placeholders out)
+  get_property(_placeholders GLOBAL PROPERTY VARDUM_PLACEHOLDERS)
+  set(_kept)
+  foreach(dep IN LISTS ARGN)
+    if(NOT dep IN_LIST _placeholders)
+      list(APPEND _kept ${dep})
+    endif()
+  endforeach()
+  set(${out} ${_kept} PARENT_SCOPE)
+endfunction()
 
 function(vardum_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;UI_DEPS" ${ARGN})
+  _vardum_without_placeholders(_deps ${ARG_DEPS})
+  _vardum_without_placeholders(_ui_deps ${ARG_UI_DEPS})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(NOT _src)
-    set(_src ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  set(_logic)
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${VARDUM_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${_deps})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    set(_logic ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY VARDUM_PLACEHOLDERS ${name})
   endif()
-  add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${VARDUM_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
 
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/ui)
     file(GLOB _ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
@@ -21,7 +43,7 @@ function(vardum_library name)
       add_library(${name}_ui STATIC ${_ui})
       target_include_directories(${name}_ui PUBLIC ${CMAKE_SOURCE_DIR})
       target_compile_options(${name}_ui PRIVATE ${VARDUM_WARNINGS})
-      target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ARG_UI_DEPS})
+      target_link_libraries(${name}_ui PUBLIC ${_logic} ${_deps} Qt6::Widgets Qt6::PrintSupport ${_ui_deps})
       set_target_properties(${name}_ui PROPERTIES AUTOMOC ON)
     endif()
   endif()
@@ -32,6 +54,9 @@ endfunction()
 # simulators or the screen).
 function(vardum_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    message(FATAL_ERROR "vardum_tests(${name}): no folder ${CMAKE_CURRENT_SOURCE_DIR}/${name}")
+  endif()
   file(GLOB _unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   file(GLOB _int CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/integration/*.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)

@@ -147,16 +147,37 @@ bool Connection::ping() {
 
 // ---------------------------------------------------------------- errors
 
-ErrorAction classifyUnhandledError(bool terminating, bool isDatabaseError, std::string_view message,
+namespace {
+
+// The server ended this attachment (an administrator or the server's own
+// shut-down): the status carries the shutdown notice and nothing else.
+bool attachmentShutDown(std::span<const long> codes) {
+  return codes.size() == 1 && codes.front() == isc_att_shutdown;
+}
+
+// The network between the station and the server failed.
+bool networkLost(std::span<const long> codes) {
+  for (long code : codes) {
+    switch (code) {
+      case isc_network_error:
+      case isc_net_read_err:
+      case isc_net_write_err:
+      case isc_lost_db_connection:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ErrorAction classifyUnhandledError(bool terminating, bool isDatabaseError, std::span<const long> gdsCodes,
                                    bool connectionOk) {
   if (terminating || !isDatabaseError) return ErrorAction::ShowOrdinary;
-  if (message == "connection shutdown") return ErrorAction::Disconnected;
-  static constexpr std::string_view kLost[] = {
-      "connection lost to database", "Unable to complete network request to host",
-      "Error reading data from the connection", "Error writing data to the connection"};
-  if (!connectionOk) return ErrorAction::NetworkFailure;
-  for (std::string_view t : kLost)
-    if (message.find(t) != std::string_view::npos) return ErrorAction::NetworkFailure;
+  if (attachmentShutDown(gdsCodes)) return ErrorAction::Disconnected;
+  if (!connectionOk || networkLost(gdsCodes)) return ErrorAction::NetworkFailure;
   return ErrorAction::ShowOrdinary;
 }
 
@@ -388,11 +409,13 @@ void TDM1::haltWithMessage(const std::string& message) {
 }
 
 bool TDM1::handleUnhandledError(const std::exception& e) {
-  const bool isDb = dynamic_cast<const DbError*>(&e) != nullptr;
-  const std::string message = e.what();
+  const auto* dbError = dynamic_cast<const DbError*>(&e);
+  const bool isDb = dbError != nullptr;
   bool ok = true;
   if (isDb && !hooks_.terminating()) ok = testConnection();
-  switch (classifyUnhandledError(hooks_.terminating(), isDb, message, ok)) {
+  const std::span<const long> codes =
+      isDb ? std::span<const long>(dbError->gdsCodes()) : std::span<const long>();
+  switch (classifyUnhandledError(hooks_.terminating(), isDb, codes, ok)) {
     case ErrorAction::ShowOrdinary:
       return true;
     case ErrorAction::Disconnected:

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -158,10 +159,16 @@ enum class ErrorAction {
   Disconnected,    // kMsgDisconnected, then end the program
   NetworkFailure,  // kMsgNetworkFailure, then end the program
 };
-// `connectionOk` is the result of testing the connection (TDM1::testConnection);
-// it is only consulted for database errors whose message is not exactly
-// "connection shutdown".
-ErrorAction classifyUnhandledError(bool terminating, bool isDatabaseError, std::string_view message,
+// The decision reads the error's Firebird codes (`gdsCodes`, from
+// DbError::gdsCodes()), never its text:
+// - the server ended this attachment: the shutdown notice alone
+//   (isc_att_shutdown, "connection shutdown", with no further code);
+// - the network between station and server failed: any of isc_network_error,
+//   isc_net_read_err, isc_net_write_err, isc_lost_db_connection, or the
+//   connection test failed.
+// `connectionOk` is the result of testing the connection
+// (TDM1::testConnection); it does not matter for the shutdown notice.
+ErrorAction classifyUnhandledError(bool terminating, bool isDatabaseError, std::span<const long> gdsCodes,
                                    bool connectionOk);
 
 // The data module: owns the connection, makes transactions, statements and

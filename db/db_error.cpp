@@ -4,12 +4,20 @@
 
 #include <ibase.h>
 
+#include <utility>
 #include <vector>
 
 namespace vardum::db {
 
 DbError::DbError(DbErrorKind kind, const std::string& message, long sqlCode, long gdsCode)
     : std::runtime_error(message), kind_(kind), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+
+DbError DbError::withMessage(const std::string& message) const {
+  DbError e(kind_, message, sqlCode_, gdsCode_);
+  e.gdsCodes_ = gdsCodes_;
+  e.context_ = context_;
+  return e;
+}
 
 DbErrorKind classifyGdsCodes(const long* codes, std::size_t count) {
   bool lock = false, dup = false, constraint = false;
@@ -75,6 +83,7 @@ DbError DbError::fromStatus(const std::intptr_t* status, std::string_view contex
   if (text.empty()) text = "Nieznany błąd bazy danych";
   const long sqlCode = isc_sqlcode(status);
   DbError e(classifyGdsCodes(codes.data(), codes.size()), text, sqlCode, codes.empty() ? 0 : codes.front());
+  e.gdsCodes_ = std::move(codes);
   e.context_ = std::string(context);
   return e;
 }

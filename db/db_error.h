@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vardum::db {
 
@@ -33,6 +34,12 @@ class DbError : public std::runtime_error {
   DbErrorKind kind() const { return kind_; }
   long sqlCode() const { return sqlCode_; }
   long gdsCode() const { return gdsCode_; }
+  // Every GDS code of the status vector, in order (empty for errors of this
+  // layer itself). Decisions about an error read these, never its text.
+  const std::vector<long>& gdsCodes() const { return gdsCodes_; }
+  // The same error (kind and codes) with another text, for callers that add
+  // where it happened.
+  DbError withMessage(const std::string& message) const;
   const std::string& context() const { return context_; }
 
   bool isConnectionLost() const { return kind_ == DbErrorKind::ConnectionLost; }
@@ -46,6 +53,7 @@ class DbError : public std::runtime_error {
   DbErrorKind kind_;
   long sqlCode_;
   long gdsCode_;
+  std::vector<long> gdsCodes_;
   std::string context_;
 };
 

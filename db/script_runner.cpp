@@ -118,10 +118,8 @@ void runScript(Connection& conn, std::string_view text, const std::string& sourc
       tr.executeImmediate(s.sql);
       tr.commit();
     } catch (const DbError& e) {
-      throw DbError(e.kind(),
-                    (sourceName.empty() ? std::string("skrypt") : sourceName) + ", wiersz " +
-                        std::to_string(s.line) + ": " + e.what(),
-                    e.sqlCode(), e.gdsCode());
+      throw e.withMessage((sourceName.empty() ? std::string("skrypt") : sourceName) + ", wiersz " +
+                          std::to_string(s.line) + ": " + e.what());
     }
   }
 }

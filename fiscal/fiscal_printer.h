@@ -2,8 +2,10 @@
 
 // The fiscal printer contract: the receipt model handed to a driver, the
 // base class every driver derives from, the factory that chooses and opens
-// the configured printer, and the station-level operations (fiscalising a
-// stored document, the cash drawer, VAT letters, confirmations).
+// the configured printer, the VAT rate classes and the amount format shared
+// by the drivers. What the station does with a printer (fiscalising a stored
+// document, the cash drawer, VAT letters, confirmations) is in
+// fiscal/station_printing.h.
 //
 // A printer object lives for one task: UtworzDrukarke creates, initialises
 // and connects it; the caller uses it once and destroys it, which releases
@@ -235,25 +237,8 @@ std::unique_ptr<TDrukarkaFiskalna> UtworzDrukarke(int firma, const QString& op);
 // whose driver is not built in give nothing and show a message.
 std::unique_ptr<TDrukarkaFiskalna> UtworzSterownik(int rodzajDrukarki);
 
-// Result of turning a stored document into a receipt.
-enum class TWynikBudowy { Drukuj, NicDoDruku, Blad };
-// Steps 1 to 6 of fiscalising: reads the document through `zrodlo`, fills
-// the lines and the header; on Blad `komunikat` holds the message.
-TWynikBudowy ZbudujParagon(IZrodloDokumentow& zrodlo, int firma, QChar rodzaj, int id,
-                           std::vector<TPozycjaParagonu>& pozycje, TNaglowekParagonu& naglowek,
-                           QString& komunikat);
-// Builds a receipt from a stored document and prints it. Database errors
-// are thrown to the caller.
-bool FiskalizujDokument(int firma, QChar rodzaj, const QString& op, int id);
-bool DrukujPotwierdzenie(int firma, const std::vector<TPotwierdzenieWiersz>& w, const QString& oper,
-                         const QString& kuracjusz, const QString& pokoj, const QString& bar);
-bool DrukujPotwierdzenieWZ(int firma, std::int32_t id_wz, const QString& oper);
-void OtworzKasetkeStanowiska(int firma, long double kwota);
-// The printer kinds for the settings window: (RodzajDrukarki value, rich text).
-std::vector<std::pair<int, QString>> ListaRodzajowDrukarek();
-bool OdczytajStawkiVat(int firma, TdrukarkaStawkiVAT& stawki);
-
-// Advance settlement modes.
+// Advance settlement, run by each driver at the start of DrukujParagon on its
+// own copy of the lines. Modes:
 inline constexpr int kZaliczkiOdejmij = 0;   // all drivers but those below
 inline constexpr int kZaliczkiNovitus = 1;   // Novitus models that settle advances
 inline constexpr int kZaliczkiDrukarka = 2;  // Posnet online: the printer settles

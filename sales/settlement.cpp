@@ -6,6 +6,7 @@
 #include "db/repoint.h"
 #include "db/shared_ops.h"
 #include "fiscal/fiscal_printer.h"
+#include "fiscal/station_printing.h"
 #include "platform/settings_store.h"
 #include "sales/basket.h"
 #include "sales/bill.h"

@@ -3,10 +3,10 @@
 
 #include "terminals/blad.h"
 #include "terminals/ramki.h"
+#include "util/formats.h"
 #include "util/rounding.h"
 #include "util/text_codec.h"
 
-#include <QLocale>
 #include <QString>
 
 #include <cstdio>
@@ -31,14 +31,8 @@ std::string cyfry(long long v, int szerokosc) {
 
 // The amount the cashier typed for an amount question; nothing when it is
 // not a number.
-std::optional<double> kwota_kasjera(const std::string& tekst) {
-  const QString t = QString::fromStdString(tekst).trimmed();
-  bool ok = false;
-  double v = QLocale().toDouble(t, &ok);
-  if (!ok) v = QLocale::c().toDouble(QString(t).replace(',', '.'), &ok);
-  if (!ok) return std::nullopt;
-  return v;
-}
+// Read in the program's own number format, whatever the machine's locale.
+std::optional<long double> kwota_kasjera(const std::string& tekst) { return util::ParseNumber(tekst); }
 
 // Connect and read limits of the connection, the pause after connecting.
 constexpr int kLimitPolaczeniaMs = 2500;
@@ -95,7 +89,7 @@ void TSterownikPolcard::przeslij() {
   if (rodzaj == 2) {
     const auto v = kwota_kasjera(wartosc);
     if (!v) return;
-    wartosc = std::to_string(util::ToGroszeHalfEven(static_cast<long double>(*v)));
+    wartosc = std::to_string(util::ToGroszeHalfEven(*v));
   }
   wyslij("|2821000|" + cyfry(rodzaj, 2) + "|" + cyfry(static_cast<long long>(wartosc.size()), 3) + "|" +
          wartosc + "|");

@@ -1,6 +1,7 @@
 #include "util/formats.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 
 #include "util/text.h"
@@ -99,6 +100,11 @@ QLocale ProgramLocale() {
   return locale;
 }
 
-void ApplyProgramFormats() { QLocale::setDefault(ProgramLocale()); }
+void ApplyProgramFormats() {
+  QLocale::setDefault(ProgramLocale());
+  // The C library reads and writes numbers with "." whatever the machine's
+  // regional settings (Qt's start-up takes them into the C locale).
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 }  // namespace vardum::util

@@ -38,7 +38,9 @@ std::optional<QDate> ParseDate(std::string_view text);
 // A QLocale with our separators, for widgets that take a locale (spin boxes,
 // validators): Polish names, "," decimal point, blank group separator.
 QLocale ProgramLocale();
-// Makes ProgramLocale() the application's default locale.
+// Makes ProgramLocale() the application's default locale and keeps the C
+// library's numbers in "." form; called once at start-up, after which later
+// changes of the machine's regional settings are not followed.
 void ApplyProgramFormats();
 
 }  // namespace vardum::util

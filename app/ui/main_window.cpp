@@ -27,13 +27,16 @@ void ustawObslugeBledow(db::TDM1* dm, Dialogs* dialogi) {
   g_dialogi = dialogi;
 }
 
-void obsluzWyjatek(const std::exception& e) {
-  if (dynamic_cast<const db::SilentAbort*>(&e)) return;
-  // A lost connection ends the program inside handleUnhandledError.
-  if (g_dm && !g_dm->handleUnhandledError(e)) return;
-  std::fprintf(stderr, "vardum.jxt: %s\n", e.what());
+bool obsluzWyjatek(const std::exception& e) {
   Dialogs& d = g_dialogi ? *g_dialogi : domyslneDialogi();
+  // The step that failed is over: its wait window must not cover the message.
+  d.czekaj_off();
+  if (dynamic_cast<const db::SilentAbort*>(&e)) return true;
+  // A lost connection ends the program inside handleUnhandledError.
+  if (g_dm && !g_dm->handleUnhandledError(e)) return false;
+  std::fprintf(stderr, "vardum.jxt: %s\n", e.what());
   d.komunikat(QString::fromUtf8(e.what()));
+  return true;
 }
 
 void chronione(const std::function<void()>& akcja) {
@@ -114,18 +117,18 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
     chronione([&] {
       WstrzymanieBlokady g(*this);
       if (!FOkna.stoliki) return niedostepne();
-      FDialogi.czekaj(17);
-      FOkna.stoliki();
-      FDialogi.czekaj_off();
+      {
+        Czekanie c(FDialogi, 17);
+        FOkna.stoliki();
+      }
       odswiez_paragon();
     });
   });
   connect(JvTransparentButton2, &QToolButton::clicked, this, [this] {
     chronione([&] {
       WstrzymanieBlokady g(*this);
-      FDialogi.czekaj(17);
+      Czekanie c(FDialogi, 17);
       if (FOkna.karnety) FOkna.karnety();
-      FDialogi.czekaj_off();
     });
   });
   connect(JvTransparentButton4, &QToolButton::clicked, this, [this] {
@@ -142,9 +145,8 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
     chronione([&] {
       WstrzymanieBlokady g(*this);
       if (!FOkna.historia) return niedostepne();
-      FDialogi.czekaj(17);
+      Czekanie c(FDialogi, 17);
       FOkna.historia();
-      FDialogi.czekaj_off();
     });
   });
   connect(Image2, &QToolButton::clicked, this, [this] { chronione([&] { blokowanieTimer(); }); });
@@ -337,19 +339,14 @@ void TJXT_vardum::kategoria(int n) {
 }
 
 void TJXT_vardum::otworzListe(QChar grupa) {
-  blokowanie->stop();
-  if (!FOkna.lista) {
-    niedostepne();
-  } else {
-    FDialogi.czekaj(17);
-    const int wynik = FOkna.lista(grupa, Edit1->text(), paragon_lista->isVisible());
-    FDialogi.czekaj_off();
-    if (wynik == 4) {
-      sprzedazParagonowa();
-      return;
-    }
+  WstrzymanieBlokady g(*this);
+  if (!FOkna.lista) return niedostepne();
+  int wynik = 0;
+  {
+    Czekanie c(FDialogi, 17);
+    wynik = FOkna.lista(grupa, Edit1->text(), paragon_lista->isVisible());
   }
-  WstrzymanieBlokady przywroc(*this);
+  if (wynik == 4) sprzedazParagonowa();
 }
 
 void TJXT_vardum::sprzedazParagonowa() {
@@ -365,13 +362,16 @@ void TJXT_vardum::sprzedazParagonowa() {
       return;
     }
   }
-  if (!FOkna.rachunek) {
-    niedostepne();
-  } else {
-    biezacy_stolik = stolik;
-    FOkna.rachunek(QString::fromUtf8("BIEŻĄCY PARAGON"), stolik);
+  {
+    // A wait window left on by the product list goes with the bill window.
+    Czekanie c(FDialogi);
+    if (!FOkna.rachunek) {
+      niedostepne();
+    } else {
+      biezacy_stolik = stolik;
+      FOkna.rachunek(QString::fromUtf8("BIEŻĄCY PARAGON"), stolik);
+    }
   }
-  FDialogi.czekaj_off();
   blokada.reset();
   odswiez_paragon();
 }
@@ -379,11 +379,12 @@ void TJXT_vardum::sprzedazParagonowa() {
 void TJXT_vardum::blokowanieTimer() {
   blokowanie->stop();
   const bool startowa = blokadaStartowa(blokowanie->interval());
-  const WynikBlokady w = petlaBlokady(startowa, FLogowanie, FOperatorzy, FDialogi);
+  const WynikBlokady w = petlaBlokady(startowa, FLogowanie, FOperatorzy, FDialogi,
+                                      [](const std::exception& e) { return obsluzWyjatek(e); });
   jxt_operator = w.op;
   emit operatorZmieniony();
-  if (startowa && w.zakonczyc) {
-    FKoniec = true;
+  if (w.zakonczyc) {
+    FKoniec = startowa;
     QCoreApplication::quit();
     return;
   }
@@ -401,14 +402,17 @@ void TJXT_vardum::blokowanieTimer() {
 }
 
 void TJXT_vardum::zakoncz() {
+  if (!zgodaNaKoniec()) return;
+  FZamykanieDozwolone = true;
+  close();
+}
+
+bool TJXT_vardum::zgodaNaKoniec() {
   WstrzymanieBlokady g(*this);
-  if (!FDialogi.pytanie(true, QString::fromUtf8(kPytanieKoniec), false)) return;
-  if (moznaZamknac(FStan, FBaza, jxt_operator)) {
-    FZamykanieDozwolone = true;
-    close();
-  } else {
-    FDialogi.komunikat(QString::fromUtf8(kNieRozliczonoZamknij));
-  }
+  if (!FDialogi.pytanie(true, QString::fromUtf8(kPytanieKoniec), false)) return false;
+  if (moznaZamknac(FStan, FBaza, jxt_operator)) return true;
+  FDialogi.komunikat(QString::fromUtf8(kNieRozliczonoZamknij));
+  return false;
 }
 
 void TJXT_vardum::ustawienia() {
@@ -504,9 +508,7 @@ bool TJXT_vardum::eventFilter(QObject* o, QEvent* e) {
     auto* w = qobject_cast<QWidget*>(o);
     if (w && w != Edit1 && w->window() == this && QApplication::activeModalWidget() == nullptr &&
         klawiszDlaKoduKreskowego(k->key(), QApplication::focusWidget() == Edit1)) {
-      Edit1->setFocus();
-      QKeyEvent kopia(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
-      QCoreApplication::sendEvent(Edit1, &kopia);
+      przekazDoPolaKodu(*k);
       return true;
     }
   }
@@ -514,17 +516,38 @@ bool TJXT_vardum::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TJXT_vardum::keyPressEvent(QKeyEvent* e) {
-  if (klawiszDlaKoduKreskowego(e->key(), false)) {
-    Edit1->setFocus();
-    QKeyEvent kopia(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
-    QCoreApplication::sendEvent(Edit1, &kopia);
+  if (!FPrzekazywanieKlawisza && klawiszDlaKoduKreskowego(e->key(), false)) {
+    przekazDoPolaKodu(*e);
     return;
   }
   QWidget::keyPressEvent(e);
 }
 
+void TJXT_vardum::przekazDoPolaKodu(const QKeyEvent& k) {
+  if (FPrzekazywanieKlawisza) return;
+  FPrzekazywanieKlawisza = true;
+  Edit1->setFocus();
+  QKeyEvent kopia(QEvent::KeyPress, k.key(), k.modifiers(), k.text());
+  QCoreApplication::sendEvent(Edit1, &kopia);
+  FPrzekazywanieKlawisza = false;
+}
+
 void TJXT_vardum::closeEvent(QCloseEvent* e) {
-  emit zamykanie();
+  // A close asked for from outside (Alt+F4, the window manager's close)
+  // takes the exit button's road: the quit question and the open-tables
+  // check. The program's own ends (no authorised log-in at start-up, the
+  // updater, a lost connection) close it without asking.
+  if (e->spontaneous() && !FZamykanieDozwolone) {
+    bool zgoda = false;
+    chronione([&] { zgoda = zgodaNaKoniec(); });
+    if (!zgoda) {
+      e->ignore();
+      return;
+    }
+    FZamykanieDozwolone = true;
+  }
+  // Only a closing the operator agreed to counts as a normal end.
+  if (FZamykanieDozwolone) emit zamykanie();
   QWidget::closeEvent(e);
 }
 

@@ -102,6 +102,9 @@ class TJXT_vardum : public QWidget {
   void sprzedazParagonowa();
   void blokowanieTimer();
   void zakoncz();
+  // The quit question and the open-tables check; true when the program may
+  // close.
+  bool zgodaNaKoniec();
   void ustawienia();
   void drukujRozliczenie();
   void zwrotKaucji();
@@ -143,12 +146,15 @@ class TJXT_vardum : public QWidget {
   void zalogowanoStartowo();
   // `jxt_operator` was set by a log-in of the lock timer.
   void operatorZmieniony();
-  // The window is being closed (FormClose): the version is written then.
+  // The window is being closed by the operator's agreement (FormClose): the
+  // version is written then.
   void zamykanie();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // Hands a key to the hidden code field (a scanner types wherever the focus is).
+  void przekazDoPolaKodu(const QKeyEvent& k);
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -168,6 +174,9 @@ class TJXT_vardum : public QWidget {
   bool FKoniec = false;
   bool FParagonOtwarty = false;
   bool FZamykanieDozwolone = false;
+  // Set while a key is being handed to Edit1: a key Edit1 does not take
+  // comes back up to this window and must not be handed over again.
+  bool FPrzekazywanieKlawisza = false;
 };
 
 // Runs an action, slot or timer handler; an exception goes to the
@@ -177,6 +186,8 @@ void chronione(const std::function<void()>& akcja);
 
 // The application's error handler. `dm` may be null (no database yet).
 void ustawObslugeBledow(db::TDM1* dm, Dialogs* dialogi);
-void obsluzWyjatek(const std::exception& e);
+// Shows the error (after closing any wait window); returns false when it was
+// a lost connection and the program is ending.
+bool obsluzWyjatek(const std::exception& e);
 
 }  // namespace vardum::app

@@ -29,6 +29,7 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
+#include "fiscal/station_printing.h"
 #include "platform/background_tasks.h"
 #include "platform/folders.h"
 #include "platform/settings_store.h"
@@ -36,6 +37,7 @@
 #include "platform/termination_signals.h"
 #include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
+#include "util/formats.h"
 
 namespace vardum::app {
 
@@ -126,8 +128,17 @@ WartosciStacji g_wartosci;
 
 const WartosciStacji& wartosciStacji() { return g_wartosci; }
 
-int uruchomStacje(int argc, char** argv) {
-  Aplikacja app(argc, argv);
+void przygotujAplikacje() {
+  QApplication::setApplicationName(QString::fromUtf8(kTytulAplikacji));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kTytulAplikacji));
+  // The program's own number and date formats, whatever the machine's
+  // regional settings are or become.
+  util::ApplyProgramFormats();
+}
+
+namespace {
+
+int przebiegStacji(Aplikacja& app) {
   // SIGTERM/SIGINT (a system shutdown, a service stop) end the station at
   // once, as a power cut would but without a half-written page: whatever
   // waits in a window is dropped, not finished, so no code after that window
@@ -157,9 +168,8 @@ int uruchomStacje(int argc, char** argv) {
     glowne->activateWindow();
   });
 
-  // 3. The application object and its title.
-  QApplication::setApplicationName(QString::fromUtf8(kTytulAplikacji));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(kTytulAplikacji));
+  // 3. The application object.
+  przygotujAplikacje();
 
   GuiDialogs dialogi;
   ustawDomyslneDialogi(&dialogi);
@@ -255,8 +265,9 @@ int uruchomStacje(int argc, char** argv) {
     sprzedaz = konfiguracjaSprzedazy(c, kategorie);
   };
 
-  auto* okno = new TJXT_vardum(stan, dialogi, operatorzy, logowanie, baza_okna, okna);
-  glowne = okno;
+  // Goes before the objects it uses, also when start-up stops half-way.
+  auto okno = std::make_unique<TJXT_vardum>(stan, dialogi, operatorzy, logowanie, baza_okna, okna);
+  glowne = okno.get();
   okno->setAttribute(Qt::WA_DeleteOnClose, false);
 
   // Selling to a table: product list, bill and tables windows.
@@ -281,11 +292,11 @@ int uruchomStacje(int argc, char** argv) {
     wsparcie.ustawStacje(g_wartosci.firma, g_wartosci.opisKomputera, stan.idStacji, stan.wymusPrefix);
   }
   // The logged-in operator goes with every fiscal printout's printer lock.
-  QObject::connect(okno, &TJXT_vardum::operatorZmieniony, okno, [okno, &wsparcie] {
+  QObject::connect(okno.get(), &TJXT_vardum::operatorZmieniony, okno.get(), [o = okno.get(), &wsparcie] {
     fiscal::TSrodowiskoDrukarki s = fiscal::Srodowisko();
-    s.idOperatora = okno->jxt_operator.id;
+    s.idOperatora = o->jxt_operator.id;
     fiscal::UstawSrodowisko(std::move(s));
-    wsparcie.ustawOperatora(okno->jxt_operator);
+    wsparcie.ustawOperatora(o->jxt_operator);
   });
 
   // 7. The long-lived windows, created in this order, each followed by the
@@ -305,7 +316,7 @@ int uruchomStacje(int argc, char** argv) {
   // First show: without a connection the program ends here (the message has
   // been shown).
   if (!dm.connected() || g_zamykanie) {
-    delete okno;
+    okno.reset();
     delete powitanie;
     return 1;
   }
@@ -314,8 +325,9 @@ int uruchomStacje(int argc, char** argv) {
   if (ukladKompaktowy(obszar.width())) okno->ukladKompaktowy();
   okno->blokowanie->setInterval(1);
   okno->blokowanie->start();
+  std::fprintf(stderr, "vardum.jxt: started, asking for the log-in\n");
 
-  QObject::connect(okno, &TJXT_vardum::powitanieMinelo, okno, [&] {
+  QObject::connect(okno.get(), &TJXT_vardum::powitanieMinelo, okno.get(), [&] {
     delete powitanie;
     if (pokazNowosci(ustawienia)) {
       const QString nowosci = QString::fromStdString(program) + "CoNowego.txt";
@@ -325,8 +337,9 @@ int uruchomStacje(int argc, char** argv) {
           okno->windowTitle());
     }
   });
-  QObject::connect(okno, &TJXT_vardum::zamykanie, okno, [&] {
-    zapiszWersje(ustawienia);
+  QObject::connect(okno.get(), &TJXT_vardum::zamykanie, okno.get(), [&] {
+    // A version that cannot be written is shown; the program ends all the same.
+    chronione([&] { zapiszWersje(ustawienia); });
     QCoreApplication::quit();
   });
 
@@ -342,11 +355,28 @@ int uruchomStacje(int argc, char** argv) {
   dm.close();
   delete powitanie;
   const bool bez_operatora = okno->koniecProgramu();
-  delete okno;
+  okno.reset();
   ustawObslugeBledow(nullptr, nullptr);
   ustawDomyslneDialogi(nullptr);
   QCoreApplication::processEvents();
   return bez_operatora ? 0 : wynik;
+}
+
+}  // namespace
+
+int uruchomStacje(int argc, char** argv) {
+  Aplikacja app(argc, argv);
+  try {
+    return przebiegStacji(app);
+  } catch (const std::exception& e) {
+    // A start-up step that cannot go on (a settings folder that cannot be
+    // written): the operator reads why, and the program ends cleanly.
+    std::fprintf(stderr, "vardum.jxt: %s\n", e.what());
+    ustawObslugeBledow(nullptr, nullptr);
+    ustawDomyslneDialogi(nullptr);
+    Tpytanie::zapytaj(false, QString::fromUtf8(e.what()), true);
+    return 1;
+  }
 }
 
 }  // namespace vardum::app

@@ -34,6 +34,10 @@ struct WartosciStacji {
 };
 const WartosciStacji& wartosciStacji();
 
+// Start-up's settings of the application object: its title "vardum.jxt" and
+// the program's fixed number and date formats.
+void przygotujAplikacje();
+
 // Runs the program; returns the process exit status.
 int uruchomStacje(int argc, char** argv);
 

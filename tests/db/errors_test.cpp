@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <vector>
 
 namespace vardum::db {
 namespace {
@@ -38,32 +40,73 @@ TEST(DbErrors, StatusVectorGivesTextAndKind) {
   EXPECT_TRUE(e.isRetryableConflict());
   EXPECT_NE(std::string(e.what()).find("lock conflict"), std::string::npos);
   EXPECT_NE(std::string(e.what()).find("42"), std::string::npos);
+  EXPECT_EQ(e.gdsCodes(), (std::vector<long>{isc_lock_conflict, isc_concurrent_transaction}));
 }
 
-TEST(UnhandledErrors, LostConnectionRules) {
+// Status vectors as the client library reports them: an error code, maybe
+// with a text argument (the host of a network error), then further codes.
+std::vector<ISC_STATUS> statusOf(std::initializer_list<ISC_STATUS> codes) {
+  static const char kHost[] = "serwer";
+  std::vector<ISC_STATUS> st;
+  for (ISC_STATUS c : codes) {
+    st.insert(st.end(), {isc_arg_gds, c});
+    if (c == isc_network_error || c == isc_shutdown)
+      st.insert(st.end(), {isc_arg_string, reinterpret_cast<ISC_STATUS>(kHost)});
+  }
+  st.push_back(isc_arg_end);
+  return st;
+}
+
+TEST(UnhandledErrors, LostConnectionDecidedByCodes) {
   struct Case {
     bool terminating, isDb;
-    const char* msg;
+    std::initializer_list<ISC_STATUS> codes;
     bool connOk;
     ErrorAction action;
   } cases[] = {
-      {false, true, "connection shutdown", true, ErrorAction::Disconnected},
-      {false, true, "connection shutdown", false, ErrorAction::Disconnected},
-      {false, true, "connection shutdown\nKilled by database administrator.", true,
-       ErrorAction::ShowOrdinary},
-      {false, true, "connection shutdown\nKilled by database administrator.", false,
-       ErrorAction::NetworkFailure},
-      {false, true, "Unable to complete network request to host \"x\".", true, ErrorAction::NetworkFailure},
-      {false, true, "a\nError reading data from the connection.", true, ErrorAction::NetworkFailure},
-      {false, true, "Error writing data to the connection.", true, ErrorAction::NetworkFailure},
-      {false, true, "connection lost to database", true, ErrorAction::NetworkFailure},
-      {false, true, "violation of FOREIGN KEY constraint", true, ErrorAction::ShowOrdinary},
-      {false, true, "violation of FOREIGN KEY constraint", false, ErrorAction::NetworkFailure},
-      {false, false, "connection shutdown", false, ErrorAction::ShowOrdinary},
-      {true, true, "connection shutdown", false, ErrorAction::ShowOrdinary},
+      // The server ended this attachment: the shutdown notice alone.
+      {false, true, {isc_att_shutdown}, true, ErrorAction::Disconnected},
+      {false, true, {isc_att_shutdown}, false, ErrorAction::Disconnected},
+      // The notice with a further reason is not that case: only a failed
+      // connection test makes it a lost connection.
+      {false, true, {isc_att_shutdown, isc_shutdown}, true, ErrorAction::ShowOrdinary},
+      {false, true, {isc_att_shutdown, isc_shutdown}, false, ErrorAction::NetworkFailure},
+      {false, true, {isc_shutdown}, true, ErrorAction::ShowOrdinary},
+      // The network failed, whatever the connection test says.
+      {false, true, {isc_network_error}, true, ErrorAction::NetworkFailure},
+      {false, true, {isc_network_error, isc_net_read_err}, true, ErrorAction::NetworkFailure},
+      {false, true, {isc_dsql_error, isc_net_read_err}, true, ErrorAction::NetworkFailure},
+      {false, true, {isc_net_write_err}, true, ErrorAction::NetworkFailure},
+      {false, true, {isc_lost_db_connection}, true, ErrorAction::NetworkFailure},
+      // Any other database error: shown, unless the connection test fails.
+      {false, true, {isc_foreign_key}, true, ErrorAction::ShowOrdinary},
+      {false, true, {isc_foreign_key}, false, ErrorAction::NetworkFailure},
+      {false, true, {}, true, ErrorAction::ShowOrdinary},
+      // Not a database error, or the program is already closing.
+      {false, false, {isc_att_shutdown}, false, ErrorAction::ShowOrdinary},
+      {true, true, {isc_att_shutdown}, false, ErrorAction::ShowOrdinary},
+      {true, true, {isc_network_error}, false, ErrorAction::ShowOrdinary},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(classifyUnhandledError(c.terminating, c.isDb, c.msg, c.connOk), c.action) << c.msg;
+  for (const Case& c : cases) {
+    const auto status = statusOf(c.codes);
+    const DbError e = DbError::fromStatus(status.data());
+    EXPECT_EQ(classifyUnhandledError(c.terminating, c.isDb, e.gdsCodes(), c.connOk), c.action) << e.what();
+  }
+}
+
+TEST(UnhandledErrors, TextAloneDecidesNothing) {
+  // Errors of this layer carry no codes: their text, even when it reads like
+  // the server's, is an ordinary error while the connection works.
+  for (const char* text :
+       {"connection shutdown", "Error reading data from the connection.", "connection lost to database"}) {
+    const DbError e(DbErrorKind::ConnectionLost, text);
+    EXPECT_EQ(classifyUnhandledError(false, true, e.gdsCodes(), true), ErrorAction::ShowOrdinary) << text;
+  }
+  // A message with a place added keeps the codes that decide.
+  const auto status = statusOf({isc_att_shutdown});
+  const DbError e = DbError::fromStatus(status.data()).withMessage("skrypt, wiersz 3: connection shutdown");
+  EXPECT_EQ(e.kind(), DbErrorKind::ConnectionLost);
+  EXPECT_EQ(classifyUnhandledError(false, true, e.gdsCodes(), true), ErrorAction::Disconnected);
 }
 
 TEST(ConnectionFile, ReadsSectionAndEnvironmentWins) {

@@ -7,8 +7,8 @@
 
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
 #include "tests/fiscal/sim_transport.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The virtual printer's own checks: checksums answered as the printers do,
 // frames that arrive in pieces, frames allowed without a checksum.
 #include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <gtest/gtest.h>
 

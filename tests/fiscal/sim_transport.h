@@ -4,8 +4,8 @@
 // printer's protocol logic and its answer is played back byte by byte. Each
 // raw write is recorded, so tests compare the exact frames.
 
-#include "fiscal/sim/sim_printer.h"
 #include "fiscal/transport.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <deque>
 #include <memory>

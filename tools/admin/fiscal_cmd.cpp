@@ -23,6 +23,7 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
+#include "fiscal/station_printing.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/settings_store.h"

@@ -18,8 +18,8 @@
 //   half [COMMAND]         send half of the answer
 //   paper | cover | menu   paper out, cover open, printer in its menu
 //   clear                  remove every fault
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_pty.h"
+#include "tools/sim-printer/sim_printer.h"
+#include "tools/sim-printer/sim_pty.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Virtual fiscal printer on 127.0.0.1"));
   parser.addHelpOption();
-  parser.addOption({QStringLiteral("protocol"), QStringLiteral("posnet, thermal, elzab-esc, elzab-stx or novitus"),
+  parser.addOption({QStringLiteral("protocol"),
+                    QStringLiteral("posnet, thermal, elzab-esc, elzab-stx or novitus"),
                     QStringLiteral("name")});
   parser.addOption({QStringLiteral("model"), QStringLiteral("identification of a Novitus printer"),
                     QStringLiteral("text")});

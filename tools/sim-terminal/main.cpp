@@ -19,7 +19,7 @@ int uzycie() {
       stderr,
       "usage: vardum-jxt-sim-terminal --protocol polcard|paytel|pekao|pep [--port N] [--scenario S]\n"
       "       [--discovery-port N] [--terminal-id ID] [--key HEX]\n"
-      "scenarios: approve, other-amount, decline, question, silent, drop, unpaired, busy, no-discovery\n");
+      "scenarios: approve, other-amount, decline, question, amount, silent, drop, unpaired, busy, no-discovery\n");
   return 2;
 }
 

@@ -94,6 +94,16 @@ void Symulator::sesjaPolcard(int fd) {
         blad("nieoczekiwana odpowiedź " + *odp);
       break;
     }
+    case Scenariusz::Kwota: {
+      wyslij("|2820010|012|Podaj kwote:|0|2|030|");
+      const auto odp = czytaj(30000);
+      if (!odp) return;
+      wyslij("|2820110|");
+      std::string o = *odp;
+      if (!polcard_kod(o, "|2821000|02|")) blad("nieoczekiwana odpowiedź " + *odp);
+      wynik("0000", kwota);
+      break;
+    }
     default:
       wynik("0000", kwota);
       break;

@@ -97,6 +97,7 @@ std::optional<Scenariusz> scenariuszZNazwy(const std::string& n) {
   if (n == "other-amount") return Scenariusz::InnaKwota;
   if (n == "decline") return Scenariusz::Odmowa;
   if (n == "question") return Scenariusz::Pytanie;
+  if (n == "amount") return Scenariusz::Kwota;
   if (n == "silent") return Scenariusz::Cisza;
   if (n == "drop") return Scenariusz::Zerwanie;
   if (n == "unpaired") return Scenariusz::Niesparowany;

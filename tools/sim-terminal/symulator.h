@@ -25,6 +25,7 @@ enum class Scenariusz {
   InnaKwota,      // approve half the amount asked
   Odmowa,         // decline
   Pytanie,        // ask the cashier a yes/no question first; Yes approves
+  Kwota,          // Polcard: ask the cashier for an amount first, then approve
   Cisza,          // fall silent after the sale request
   Zerwanie,       // drop the connection after the sale request (TCP)
   Niesparowany,   // Paytel/Pekao: forget any pairing key first

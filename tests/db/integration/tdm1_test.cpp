@@ -314,10 +314,21 @@ TEST_F(Tdm1Test, LostConnectionHandlerHalts) {
   auto dm = openStation("AA", w.hooks());
   EXPECT_TRUE(dm->handleUnhandledError(DbError(DbErrorKind::Other, "violation of FOREIGN KEY constraint")));
   EXPECT_TRUE(dm->handleUnhandledError(std::runtime_error("connection shutdown")));
+  // The text of a shutdown without its code is an ordinary error.
+  EXPECT_TRUE(dm->handleUnhandledError(DbError(DbErrorKind::ConnectionLost, "connection shutdown")));
   EXPECT_EQ(w.exitStatus, -1);
-  EXPECT_FALSE(dm->handleUnhandledError(DbError(DbErrorKind::ConnectionLost, "connection shutdown")));
+  ISC_STATUS shutdown[] = {isc_arg_gds, isc_att_shutdown, isc_arg_end};
+  EXPECT_FALSE(dm->handleUnhandledError(DbError::fromStatus(shutdown)));
   EXPECT_EQ(w.exitStatus, kExitConnectionLost);
   EXPECT_EQ(w.sink->shown.back(), kMsgDisconnected);
+  // A network failure ends the program although the connection test passes.
+  w.exitStatus = -1;
+  ISC_STATUS network[] = {
+      isc_arg_gds, isc_network_error, isc_arg_string, reinterpret_cast<ISC_STATUS>("serwer"),
+      isc_arg_gds, isc_net_read_err,  isc_arg_end};
+  EXPECT_FALSE(dm->handleUnhandledError(DbError::fromStatus(network)));
+  EXPECT_EQ(w.exitStatus, kExitConnectionLost);
+  EXPECT_EQ(w.sink->shown.back(), kMsgNetworkFailure);
   dm->close();  // the connection test now fails
   w.exitStatus = -1;
   EXPECT_FALSE(dm->handleUnhandledError(DbError(DbErrorKind::Other, "anything")));

@@ -5,9 +5,10 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
-#include "fiscal/sim/sim_printer.h"
+#include "fiscal/station_printing.h"
 #include "platform/settings_store.h"
 #include "tests/support/test_database.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <gtest/gtest.h>
 

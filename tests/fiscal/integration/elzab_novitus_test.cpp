@@ -4,7 +4,7 @@
 #include "fiscal/elzab_esc_driver.h"
 #include "fiscal/elzab_stx_driver.h"
 #include "fiscal/novitus_driver.h"
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <gtest/gtest.h>
 

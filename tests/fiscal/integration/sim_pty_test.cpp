@@ -1,6 +1,6 @@
 // The virtual printer on a serial line: the station's serial transport opens
 // the slave side of a pseudo-terminal pair and prints a receipt.
-#include "fiscal/sim/sim_pty.h"
+#include "tools/sim-printer/sim_pty.h"
 #include "fiscal/fiscal_printer.h"
 #include "platform/settings_store.h"
 

@@ -1,7 +1,8 @@
 // The station's printer from its settings, over TCP to the virtual printer.
 #include "fiscal/fiscal_printer.h"
-#include "fiscal/sim/sim_printer.h"
+#include "fiscal/station_printing.h"
 #include "platform/settings_store.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <gtest/gtest.h>
 

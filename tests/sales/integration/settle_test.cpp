@@ -7,13 +7,13 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
-#include "fiscal/sim/sim_printer.h"
 #include "platform/settings_store.h"
 #include "sales/settlement.h"
 #include "terminals/card_payment.h"
 #include "terminals/potwierdzenie_db.h"
 #include "terminals/term_plat.h"
 #include "tests/support/test_database.h"
+#include "tools/sim-printer/sim_printer.h"
 #include "tools/sim-terminal/symulator.h"
 
 #include <gtest/gtest.h>

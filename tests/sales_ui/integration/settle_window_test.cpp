@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/fiscal_printer.h"
-#include "fiscal/sim/sim_printer.h"
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
 #include "sales/nip.h"
@@ -20,6 +19,7 @@
 #include "sales/ui/us_powiazane.h"
 #include "sales_window_fixture.h"
 #include "terminals/ui/plat_karta.h"
+#include "tools/sim-printer/sim_printer.h"
 #include "tools/sim-terminal/symulator.h"
 
 namespace vardum::testing {

@@ -5,6 +5,8 @@
 
 #include "terminals/szyfr.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <optional>
 
@@ -172,6 +174,35 @@ TEST(PolcardSim, ApprovedSaleRecordsTheTransactionData) {
   EXPECT_NE(xml.find("<platnosc Protokol=\"POLCARD\" Status=\"0000\">"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<dane TagID=\"9F02\">000000001500</dane>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<dane TagID=\"1A08\">A1B2C3</dane>"), std::string::npos) << xml;
+}
+
+TEST(PolcardSim, AmountTypedForTheTerminalIsReadInTheProgramsFormat) {
+  // Whatever the machine's locale: "1,500" is one złoty fifty, "1 234,5" has
+  // a blank between thousands.
+  const QLocale przed;
+  for (const QLocale maszyna :
+       {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(maszyna);
+    for (const auto& [wpisane, wyslane] :
+         {std::pair{"1,500", "|2821000|02|003|150|"}, std::pair{" 1 234,5 ", "|2821000|02|006|123450|"},
+          std::pair{"2.25", "|2821000|02|003|225|"}}) {
+      SCOPED_TRACE(maszyna.name().toStdString() + " " + wpisane);
+      Stanowisko s(Protokol::Polcard, Scenariusz::Kwota);
+      s.przeslij.onChange = [&s, w = std::string(wpisane)] {
+        if (!s.przeslij.isVisible()) return;
+        QTimer::singleShot(50, [&s, w] {
+          s.wprowadz.setText(w);
+          s.term->przeslijClick();
+        });
+      };
+      long double k = 15.00L;
+      EXPECT_TRUE(s.term->realizuj_platnosc(k));
+      const std::vector<std::string> d = s.sym->dziennik();
+      EXPECT_NE(std::find(d.begin(), d.end(), std::string("<- ") + wyslane), d.end());
+      s.sprawdzSymulator();
+    }
+  }
+  QLocale::setDefault(przed);
 }
 
 TEST(PolcardSim, TheQuestionIsShownAsTheStatus) {

@@ -1,5 +1,5 @@
 // The Posnet Thermal protocol of the virtual printer.
-#include "fiscal/sim/sim_thermal_base.h"
+#include "tools/sim-printer/sim_thermal_base.h"
 
 namespace vardum::fiscal::sim {
 namespace {

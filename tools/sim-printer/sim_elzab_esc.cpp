@@ -3,8 +3,8 @@
 // (lines, deposits, payments) show in the status after a line and make the
 // end of the receipt fail, as on the printer.
 #include "fiscal/framing_elzab_esc.h"
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_receipt.h"
+#include "tools/sim-printer/sim_printer.h"
+#include "tools/sim-printer/sim_receipt.h"
 
 namespace vardum::fiscal::sim {
 namespace {

@@ -6,7 +6,7 @@
 // A serial line cannot be closed by the printer: the "close" fault is
 // silence here.
 
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <QObject>
 #include <QString>

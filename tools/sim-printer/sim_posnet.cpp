@@ -1,7 +1,7 @@
 // The Posnet (tab-separated frame) protocol of the virtual printer.
 #include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_receipt.h"
+#include "tools/sim-printer/sim_printer.h"
+#include "tools/sim-printer/sim_receipt.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "fiscal/sim/sim_pty.h"
+#include "tools/sim-printer/sim_pty.h"
 
 #include <QSocketNotifier>
 

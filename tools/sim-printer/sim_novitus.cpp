@@ -3,7 +3,7 @@
 // close "1;0;1;0$e"), its non-fiscal printouts ("$w") and an identification
 // chosen at start (the model decides whether "@z" is allowed and how long a
 // goods name may be).
-#include "fiscal/sim/sim_thermal_base.h"
+#include "tools/sim-printer/sim_thermal_base.h"
 
 namespace vardum::fiscal::sim {
 namespace {

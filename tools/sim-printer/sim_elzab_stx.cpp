@@ -4,8 +4,8 @@
 // and gives the text of its error codes through "YER".
 #include "fiscal/framing.h"
 #include "fiscal/framing_elzab_stx.h"
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_receipt.h"
+#include "tools/sim-printer/sim_printer.h"
+#include "tools/sim-printer/sim_receipt.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "fiscal/sim/sim_thermal_base.h"
+#include "tools/sim-printer/sim_thermal_base.h"
 
 namespace vardum::fiscal::sim {
 

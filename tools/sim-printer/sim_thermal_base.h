@@ -7,8 +7,8 @@
 // the reports and the goods line both printers check alike.
 
 #include "fiscal/framing.h"
-#include "fiscal/sim/sim_printer.h"
-#include "fiscal/sim/sim_receipt.h"
+#include "tools/sim-printer/sim_printer.h"
+#include "tools/sim-printer/sim_receipt.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "fiscal/sim/sim_printer.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include "fiscal/transport.h"
 

@@ -2,8 +2,8 @@
 
 // Receipt bookkeeping shared by the simulated protocols.
 
-#include "fiscal/sim/sim_printer.h"
 #include "fiscal/transport.h"
+#include "tools/sim-printer/sim_printer.h"
 
 #include <QByteArray>
 #include <QString>
