@@ -51,7 +51,7 @@ inline constexpr const char* kSkladnikZKaucja =
 // What the basket entry adds to a row beside the item's own data.
 struct NowyWierszKoszyka {
   int stolik = 0;
-  int idSprzedazy = 0;
+  std::string idSprzedazy;
   int firma = 0;
   std::string komputer;
   std::string operatorNazwisko;
