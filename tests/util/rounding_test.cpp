@@ -85,7 +85,7 @@ TEST(ToGroszeHalfEven, HalvesGoToTheEvenNeighbour) {
   for (const int m : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD}) {
     std::fesetround(m);
     for (const auto& c : cases)
-      EXPECT_EQ(ToGroszeHalfEven(c.amount), c.grosze) << static_cast<double>(c.amount);
+      EXPECT_EQ(vardum::util::ToGroszeHalfEven(c.amount), c.grosze) << static_cast<double>(c.amount);
     EXPECT_EQ(std::fegetround(), m);
   }
   std::fesetround(mode);
