@@ -5,11 +5,6 @@
 
 namespace vardum::app {
 
-namespace {
-constexpr char kSTX = 0x02;
-constexpr char kETX = 0x03;
-}  // namespace
-
 Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash) {
   const QString e = pole.toUpper().trimmed();
   if (e.startsWith(QChar('$'))) return {FormaWejscia::KodDolar, e.left(8)};
@@ -32,43 +27,7 @@ QString hashHaslaOperatora(const QString& haslo) {
   }
 }
 
-QString dekodujBlokCzytnika(const QByteArray& blok) {
-  QByteArray b = blok;
-  if (b.size() >= 2 && b.front() == kSTX && b.back() == kETX) b = b.mid(1, b.size() - 2);
-  bool tekst = true;
-  for (qsizetype i = 0; i + 1 < b.size(); ++i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    if (!(c == '\t' || c == '\n' || c == '\r' || (c >= 32 && c <= 127))) {
-      tekst = false;
-      break;
-    }
-  }
-  if (tekst) {
-    // Trimmed as the reader's text: every control character and blank at
-    // either end goes.
-    qsizetype od = 0, do_ = b.size();
-    while (od < do_ && static_cast<unsigned char>(b[od]) <= ' ') ++od;
-    while (do_ > od && static_cast<unsigned char>(b[do_ - 1]) <= ' ') --do_;
-    return QStringLiteral("*") + QString::fromLatin1(b.mid(od, do_ - od));
-  }
-  return QStringLiteral("*") + QString::fromLatin1(b.toHex().toUpper());
-}
-
-std::optional<QByteArray> ZbieraczCzytnika::dodaj(const QByteArray& dane) {
-  FBufor += dane;
-  const qsizetype etx = FBufor.indexOf(kETX);
-  if (etx < 0) return std::nullopt;
-  QByteArray blok = FBufor.left(etx + 1);
-  FBufor.remove(0, etx + 1);
-  return blok;
-}
-
-std::optional<QByteArray> ZbieraczCzytnika::domknij() {
-  if (FBufor.isEmpty()) return std::nullopt;
-  QByteArray blok;
-  blok.swap(FBufor);
-  return blok;
-}
+QString wejscieKarty(const QString& kod) { return QStringLiteral("*") + kod; }
 
 R_oper wyczyscWynik(R_oper r) {
   r.nazwisko.clear();
@@ -117,9 +76,19 @@ bool brakPrawa(const QList<int>& prawa, const R_oper& op, bool cicho, OperatorSt
 std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& prawa, int cel, LoginPrompt& okno,
                                 OperatorStore& baza, Dialogs& dialogi) {
   if (!brakPrawa(prawa, zalogowany, true, baza, dialogi)) return zalogowany;
+  return autoryzujZawsze(prawa, cel, okno, baza, dialogi);
+}
+
+std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                      OperatorStore& baza, Dialogs& dialogi) {
+  const std::optional<R_oper> o = zalogujDoOperacji(cel, okno);
+  if (!o || brakPrawa(prawa, *o, false, baza, dialogi)) return std::nullopt;
+  return o;
+}
+
+std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno) {
   const R_oper o = okno.zaloguj(cel);
   if (!o.zalogowany()) return std::nullopt;
-  if (brakPrawa(prawa, o, false, baza, dialogi)) return std::nullopt;
   return o;
 }
 

@@ -2,11 +2,10 @@
 
 // Operator log-in and rights: the operator record R_oper, the entry forms of
 // the log-in window (password, "$" code, card reader, keyboard-wedge card),
-// the card-reader block decoding, the refusals (expired password, staff
+// the refusals (expired password, staff
 // calendar) and the rights check with the authorising pattern. The database
 // side is behind OperatorStore; the window behind LoginPrompt.
 
-#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -79,24 +78,8 @@ Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash);
 // Windows-1250 bytes with the salt "last character, first character".
 QString hashHaslaOperatora(const QString& haslo);
 
-// A block from the card reader as it goes into the password field: "*" +
-// text, or "*" + hexadecimal bytes when it holds non-printable characters.
-// STX … ETX framing is removed.
-QString dekodujBlokCzytnika(const QByteArray& blok);
-
-// Collects reader bytes into blocks: a block ends at ETX, or when the reader
-// falls quiet (the caller's gap timer calls `domknij`).
-class ZbieraczCzytnika {
- public:
-  // Returns a complete block when `dane` finishes one.
-  std::optional<QByteArray> dodaj(const QByteArray& dane);
-  // Ends the pending block (quiet gap); nothing when none is pending.
-  std::optional<QByteArray> domknij();
-  bool pusty() const { return FBufor.isEmpty(); }
-
- private:
-  QByteArray FBufor;
-};
+// The log-in entry of a card code delivered by the card reader: "*" + code.
+QString wejscieKarty(const QString& kod);
 
 // An operator row found by the log-in query.
 struct WierszOperatora {
@@ -159,5 +142,17 @@ class LoginPrompt {
 // who passed, or nothing.
 std::optional<R_oper> autoryzuj(const R_oper& zalogowany, const QList<int>& prawa, int cel, LoginPrompt& okno,
                                 OperatorStore& baza, Dialogs& dialogi);
+
+// The authorising log-in that always asks (taking money, charging a room or
+// a pass, issuing goods): the log-in window with the purpose code, whoever is
+// logged in at the station; a cancelled or refused log-in ends the operation
+// without a message of its own; then the rights check with the refusal
+// message. Returns the operator who authorised, or nothing.
+std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPrompt& okno,
+                                      OperatorStore& baza, Dialogs& dialogi);
+
+// The same log-in for an operation that checks no right (the goods-issue
+// note): the operator who logged in, or nothing when cancelled or refused.
+std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno);
 
 }  // namespace vardum::app

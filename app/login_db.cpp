@@ -1,5 +1,7 @@
 #include "app/login_db.h"
 
+#include "app/sql_texts.h"
+
 #include "db/query.h"
 #include "util/sql_filter.h"
 
@@ -77,10 +79,8 @@ std::optional<WierszOperatora> BazaOperatorow::znajdz(const Wejscie& w) {
 
 void BazaOperatorow::zapiszLogowanie(int id_operatora, const QString& stacja, int cel) {
   db::Value wynik;
-  FDm.oneValue(
-      "insert into OPERATORZY_LOGOWANIA (ID_OPERATORA, RODZAJ, KOMPUTER, PROGRAM, CEL, DATA_WPISU)\n"
-      "values (:ID_OPERATORA, :RODZAJ, :KOMPUTER, :PROGRAM, :CEL, current_timestamp)",
-      "ID_OPERATORA;RODZAJ;KOMPUTER;PROGRAM;CEL", {id_operatora, "P", stacja.toStdString(), "S", cel}, wynik);
+  FDm.oneValue(tekstySql::kZapisLogowania, "ID_OPERATORA;RODZAJ;KOMPUTER;PROGRAM;CEL",
+               {id_operatora, "P", stacja.toStdString(), "S", cel}, wynik);
 }
 
 std::string filtrListy(const std::string& kolumna, const QList<int>& wartosci) {

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/sql_texts.h"
+
 #include <QKeySequence>
 
 #include <charconv>
@@ -69,9 +71,7 @@ WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza,
 }
 
 bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
-  db::Query q =
-      FDm.newQuery(db::TxKind::ReadOnly,
-                   "select ID from JXT_KOSZYK where STOLIK = :STOLIK and ID_SPRZEDAZY = :ID_SPRZEDAZY");
+  db::Query q = FDm.newQuery(db::TxKind::ReadOnly, tekstySql::kParagonOtwarty);
   q.setParam("STOLIK", stolik);
   q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
   q.open();
@@ -79,10 +79,7 @@ bool BazaOknaDb::paragonOtwarty(int stolik, const QString& id_sprzedazy) {
 }
 
 bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& operator_nazwisko) {
-  db::Query q =
-      FDm.newQuery(db::TxKind::ReadOnly,
-                   "select 'T' as CZY_SA\r\nfrom JXT_KOSZYK S\r\nwhere S.ID_SPRZEDAZY = :ID_SPRZEDAZY and\r\n"
-                   "      S.STOLIK > 0 and\r\n      S.OPERATOR = :OPERATOR");
+  db::Query q = FDm.newQuery(db::TxKind::ReadOnly, tekstySql::kOtwarteStoliki);
   q.setParam("ID_SPRZEDAZY", id_sprzedazy.toStdString());
   q.setParam("OPERATOR", operator_nazwisko.toStdString());
   q.open();
@@ -91,10 +88,7 @@ bool BazaOknaDb::otwarteStoliki(const QString& id_sprzedazy, const QString& oper
 
 bool BazaOknaDb::kaucjeZdefiniowane(int magazyn) {
   db::Value v;
-  FDm.oneValue(
-      "select 'T'\r\nfrom DEF_KAUCJE D\r\nwhere D.WYLACZONY = 'N' and\r\n      D.ID_MAG_SPIS = :ID_MAG_SPIS "
-      "rows 1",
-      "ID_MAG_SPIS", {magazyn}, v, db::Value("N"));
+  FDm.oneValue(tekstySql::kKaucjeZdefiniowane, "ID_MAG_SPIS", {magazyn}, v, db::Value("N"));
   return v.toString() == "T";
 }
 

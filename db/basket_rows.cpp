@@ -1,5 +1,6 @@
 #include "db/basket_rows.h"
 
+#include "db/sql_texts.h"
 #include "util/text.h"
 
 #include <QDate>
@@ -19,7 +20,7 @@ char pierwszy(const std::string& s, char def) {
 
 int wstaw_wiersz_koszyka(Transaction& tr, const Query& dane, const NowyWierszKoszyka& w) {
   auto pole = [&](const char* n) -> const Value& { return dane.field(n); };
-  Statement st(tr, kWstawWierszKoszyka);
+  Statement st(tr, tekstySql::kWstawWierszKoszyka);
   st.setParam("CENA", static_cast<double>(w.cena));
   st.setParam("CENA_ZAK_WARZONA", pole("CENA_ZAK_WARZONA").toNumber());
   st.setParam("DATA_WPISU", Value());
@@ -54,7 +55,7 @@ int wstaw_wiersz_koszyka(Transaction& tr, const Query& dane, const NowyWierszKos
   return st.field("ID").toInt();
 }
 
-WstawianieSkladnikow::WstawianieSkladnikow(Transaction& tr) : FWstaw(tr, kWstawSkladnikKoszyka) {}
+WstawianieSkladnikow::WstawianieSkladnikow(Transaction& tr) : FWstaw(tr, tekstySql::kWstawSkladnikKoszyka) {}
 
 int WstawianieSkladnikow::wstaw(int idWiersza, const Query& pow) {
   FWstaw.clearParams();
@@ -80,10 +81,11 @@ void zapisz_kaucje_wiersza(TDM1& dm, Transaction& tr, const Query& dane, int def
   if (magPow >= 1) {
     typPow = "T";
     Value v;
-    dm.oneValue(kSkladnikZKaucja, "ID_JXT_KOSZYK;ID_MAG_POW", {idWiersza, magPow}, v, Value(-1), &tr);
+    dm.oneValue(tekstySql::kSkladnikZKaucja, "ID_JXT_KOSZYK;ID_MAG_POW", {idWiersza, magPow}, v, Value(-1),
+                &tr);
     idPow = v.toInt(-1);
   }
-  Statement st(tr, kZapiszKaucjeWiersza);
+  Statement st(tr, tekstySql::kZapiszKaucjeWiersza);
   st.setParam("TYP_POWIAZANE", typPow);
   st.setParam("ID_POWIAZANE", idPow);
   st.setParam("ID_DEF_KAUCJE", defKaucji);

@@ -12,42 +12,6 @@
 
 namespace vardum::db {
 
-inline constexpr const char* kWstawWierszKoszyka =
-    "insert into JXT_KOSZYK\r\n"
-    "  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, ID_MAG,\r\n"
-    "   ID_SPRZEDAZY, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER,\r\n"
-    "   KONTO_KSIEGOWE, KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR,\r\n"
-    "   PKWIU, RABAT, SERIA, STOLIK, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, WYDRUK,\r\n"
-    "   KOLEJNOSC, FIRMA, WYDRUK_OPIS)\r\n"
-    "values\r\n"
-    "  (:CENA, :CENA_ZAK_WARZONA, :DATA_WPISU, :ID_GRUPOWANIA, :ID_MAG,\r\n"
-    "   :ID_SPRZEDAZY, :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :KOMPUTER,\r\n"
-    "   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, :NAZWA, :NUMER, :OPERATOR,\r\n"
-    "   :PKWIU, :RABAT, :SERIA, :STOLIK, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, :WYDRUK,\r\n"
-    "   coalesce((select max(KOLEJNOSC) from JXT_KOSZYK S1 where S1.STOLIK = :STOLIK and S1.ID_SPRZEDAZY = "
-    ":ID_SPRZEDAZY), '1'),\r\n"
-    "   :FIRMA, :WYDRUK_OPIS) returning ID";
-
-inline constexpr const char* kWstawSkladnikKoszyka =
-    "insert into JXT_KOSZYK_POW\r\n"
-    "(CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_JXT_KOSZYK, ILOSC,\r\n"
-    "VAT_SPRZ, VAT_SPRZ_OPIS, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)\r\n"
-    "values\r\n"
-    "(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_JXT_KOSZYK, :ILOSC,\r\n"
-    ":VAT_SPRZ, :VAT_SPRZ_OPIS, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU ) returning ID";
-
-inline constexpr const char* kZapiszKaucjeWiersza =
-    "update or insert into KAUCJE (TYP_POWIAZANE, ID_POWIAZANE, ID_DEF_KAUCJE, ILOSC_WYD, KONTO_ZWROT,\r\n"
-    "                              KONTO_WYDANIE, K_ROZLICZENIA_KAUCJI, ILOSC_ZWROT, CENA, KIEDY, "
-    "ID_MAG_SPIS)\r\n"
-    "values (:TYP_POWIAZANE, :ID_POWIAZANE, :ID_DEF_KAUCJE, :ILOSC_WYD, :KONTO_ZWROT, :KONTO_WYDANIE,\r\n"
-    "        :K_ROZLICZENIA_KAUCJI, :ILOSC_ZWROT, :CENA, :KIEDY, :ID_MAG_SPIS)\r\n"
-    "matching (TYP_POWIAZANE,ID_POWIAZANE,ID_DEF_KAUCJE)";
-
-inline constexpr const char* kSkladnikZKaucja =
-    "select P.ID\r\nfrom JXT_KOSZYK_POW P\r\nwhere P.ID_JXT_KOSZYK = :ID_JXT_KOSZYK and\r\n      P.ID_MAG = "
-    ":ID_MAG_POW";
-
 // What the basket entry adds to a row beside the item's own data.
 struct NowyWierszKoszyka {
   int stolik = 0;

@@ -1,5 +1,7 @@
 #include "db/connection.h"
 
+#include "db/sql_texts.h"
+
 #include "db/statement_wire.h"
 #include "platform/background_tasks.h"
 #include "platform/ini_file.h"
@@ -231,8 +233,7 @@ void TDM1::afterConnect() {
   lastConnect_ = hooks_.tickMs();
   Value v;
   guid_.clear();
-  if (oneValue("select P_STRING100 from POMOCNICZA where POLE = :POLE", "POLE", {Value("GUID")}, v))
-    guid_ = util::Trim(v.toString());
+  if (oneValue(tekstySql::kGuidBazy, "POLE", {Value("GUID")}, v)) guid_ = util::Trim(v.toString());
   tlsLastError.clear();
 }
 
@@ -357,8 +358,7 @@ QDateTime TDM1::serverTime() {
       return cachedTime_.addMSecs(static_cast<qint64>(now - cachedTick_));
   }
   Value v;
-  if (connected() && oneValue("select localtimestamp as DATA from RDB$DATABASE rows 1", "", {}, v) &&
-      v.kind() == Value::Kind::Timestamp) {
+  if (connected() && oneValue(tekstySql::kCzasSerwera, "", {}, v) && v.kind() == Value::Kind::Timestamp) {
     std::lock_guard<std::mutex> g(timeMutex_);
     cachedTime_ = v.toDateTime();
     cachedTick_ = now;

@@ -1,5 +1,7 @@
 #include "db/journal.h"
 
+#include "db/sql_texts.h"
+
 #include "db/on_error.h"
 
 namespace vardum::db {
@@ -20,9 +22,7 @@ bool dopisz_pozycje_dziennika(TDM1& dm, const StationContext& stacja, const std:
                               const std::string& co_zrobiono, const std::string& gdzie) {
   return detail::przyBledzie(false, [&] {
     Transaction tr = dm.newTransaction(TxKind::Write);
-    Statement st(tr,
-                 "insert into HISTORIA(GDZIE,CO_ZROBIONO,OPERATOR,KOMPUTER,WERSJA) values "
-                 "(:GDZIE,:CO_ZROBIONO,:OPERATOR,:KOMPUTER,:WERSJA);");
+    Statement st(tr, tekstySql::kWpisHistorii);
     st.setParam("GDZIE", pierwszeZnaki(gdzie, 30));
     st.setParam("CO_ZROBIONO", pierwszeZnaki(co_zrobiono, 100));
     st.setParam("OPERATOR", pierwszeZnaki(operator_, 30));

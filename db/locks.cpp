@@ -1,17 +1,12 @@
 #include "db/locks.h"
 
+#include "db/sql_texts.h"
+
 #include <algorithm>
 
 namespace vardum::db {
 
 namespace {
-constexpr const char* kInsertLock =
-    "insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values (:UNIKAT, :ID_DOK, :MAC, :OPERATOR)";
-constexpr const char* kHolder =
-    "select KO.OPIS, O.NAZWISKO from UNIKATY_AKTYWNE UA left join KOMPUTERY_OPIS KO on KO.MAC = UA.MAC and "
-    "trim(KO.OPIS) <> trim(KO.MAC) left join OPERATORZY O on O.ID = UA.OPERATOR where UA.UNIKAT = :UNIKAT "
-    "and "
-    "UA.ID_DOK = :ID_DOK";
 constexpr int kRetryMs = 200;
 
 std::string rtrim(std::string s) {
@@ -49,7 +44,7 @@ bool TUnikat::Dodaj(const std::string& unikat, int id_dok, int id_oper, int seku
     }
   };
   try {
-    Statement st(tr_, kInsertLock);
+    Statement st(tr_, tekstySql::kZalozBlokade);
     st.setParam("UNIKAT", unikat);
     st.setParam("ID_DOK", id_dok);
     st.setParam("MAC", dm_.stationId());
@@ -96,7 +91,7 @@ bool TUnikat::SprawdzAntywny(const std::string& unikat, int id_dok) {
   tr_.start();
   bool found = false;
   try {
-    Statement st(tr_, kHolder);
+    Statement st(tr_, tekstySql::kPosiadaczBlokady);
     st.setParam("UNIKAT", unikat);
     st.setParam("ID_DOK", id_dok);
     st.execute();
@@ -130,7 +125,7 @@ void TUnikat::Zwolnij() {
   if (!dm_.connected()) return;
   try {
     tr_.start();
-    tr_.executeImmediate("execute procedure UNIKATY_CZYSC");
+    tr_.executeImmediate(tekstySql::kCzyscBlokady);
     tr_.commit();
   } catch (const DbError&) {
     try {

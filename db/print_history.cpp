@@ -1,5 +1,7 @@
 #include "db/print_history.h"
 
+#include "db/sql_texts.h"
+
 #include "db/journal.h"
 #include "db/ops_common.h"
 
@@ -73,23 +75,18 @@ int wydruk_rozpocznij(TDM1& dm, const StationContext& stacja, const util::TWydru
   if (oper < 1) oper = stacja.idOperatora;
   if (oper < 1) oper = kOperatorNieznany;
   Value id;
-  const bool ok = dm.oneValue(
-      "insert into WYD_HIS (NR_WYD, ID_OPERATORA, KOMPUTER, ID_POWIAZANE, RODZAJ_POWIAZANE, WERSJA, "
-      "WERSJA_PG)\r\nvalues (:NR_WYD, :ID_OPERATORA, :KOMPUTER, :ID_POWIAZANE, :RODZAJ_POWIAZANE, :WERSJA, "
-      ":WERSJA_PG)\r\nreturning ID",
-      "NR_WYD;ID_OPERATORA;KOMPUTER;ID_POWIAZANE;RODZAJ_POWIAZANE;WERSJA;WERSJA_PG",
-      {Value(nr_wydruku), Value(oper), Value(pierwszeZnaki(dm.stationId(), 30)),
-       Value(id_powiazane > 0 ? id_powiazane : -1), Value(detail::letter(rodzaj)),
-       Value(numerWersji(stacja.wersja)), Value(stacja.wersja)},
-      id);
+  const bool ok = dm.oneValue(tekstySql::kWydrukHistoria,
+                              "NR_WYD;ID_OPERATORA;KOMPUTER;ID_POWIAZANE;RODZAJ_POWIAZANE;WERSJA;WERSJA_PG",
+                              {Value(nr_wydruku), Value(oper), Value(pierwszeZnaki(dm.stationId(), 30)),
+                               Value(id_powiazane > 0 ? id_powiazane : -1), Value(detail::letter(rodzaj)),
+                               Value(numerWersji(stacja.wersja)), Value(stacja.wersja)},
+                              id);
   const int nowy = ok && !id.isNull() ? id.toInt(-1) : -1;
   g_biezacy = nowy;
   if (nowy > 0 && rodzaj == kRodzajPowiazaniaWydruku) {
     Value ignored;
-    dm.oneValue(
-        "insert into WYD_HIS_PARAM (ID_WYD_HIS, PARAMETRY)\r\nvalues (:ID_WYD_HIS, :PARAMETRY) returning "
-        "ID_WYD_HIS",
-        "ID_WYD_HIS;PARAMETRY", {Value(nowy), Value(Bytes{parametryWydrukuXml(p, stacja.firma)})}, ignored);
+    dm.oneValue(tekstySql::kWydrukParametry, "ID_WYD_HIS;PARAMETRY",
+                {Value(nowy), Value(Bytes{parametryWydrukuXml(p, stacja.firma)})}, ignored);
   }
   return nowy;
 }
@@ -98,12 +95,9 @@ void wydruk_drukarka(TDM1& dm, const std::string& drukarka, int kopii, char rodz
   const int nag = g_biezacy.load();
   if (nag < 1) return;
   Value ignored;
-  dm.oneValue(
-      "insert into WYD_HIS_DRUKARKA (ID_NAG, DRUKARKA, KOPII, RODZAJ)\r\nvalues (:ID_NAG, :DRUKARKA, :KOPII, "
-      ":RODZAJ)",
-      "ID_NAG;DRUKARKA;KOPII;RODZAJ",
-      {Value(nag), Value(pierwszeZnaki(drukarka, 130)), Value(kopii), Value(detail::letter(rodzaj))},
-      ignored);
+  dm.oneValue(tekstySql::kWydrukDrukarka, "ID_NAG;DRUKARKA;KOPII;RODZAJ",
+              {Value(nag), Value(pierwszeZnaki(drukarka, 130)), Value(kopii), Value(detail::letter(rodzaj))},
+              ignored);
 }
 
 char rodzajEksportu(bool pdf, bool podpisany, ZrodloEksportu zrodlo) {

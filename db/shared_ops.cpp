@@ -1,5 +1,7 @@
 #include "db/shared_ops.h"
 
+#include "db/sql_texts.h"
+
 #include "db/ops_common.h"
 #include "util/text.h"
 
@@ -8,14 +10,14 @@
 namespace vardum::db {
 
 int zwroc_nr_bonu(TDM1& dm) {
-  Query q = dm.newQuery(TxKind::ReadOnly, "select GEN_ID(JXT_WYDRUK,1) as NUMER from rdb$database");
+  Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kNumerBonu);
   q.open();
   return q.field("NUMER").toInt();
 }
 
 std::string pomocnicza_zwroc_pole_string(TDM1& dm, const std::string& pole) {
   if (!dm.connected()) return {};
-  Query q = dm.newQuery(TxKind::ReadOnly, "select P_STRING100 from POMOCNICZA where POLE = :POLE");
+  Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kUstawienieBazy);
   q.setParam("POLE", pole);
   q.open();
   if (q.isEmpty()) return {};
@@ -24,7 +26,7 @@ std::string pomocnicza_zwroc_pole_string(TDM1& dm, const std::string& pole) {
 
 std::string zwroc_opis_komputera(TDM1& dm, const std::string& id_stacji) {
   if (!dm.connected()) return id_stacji;
-  Query q = dm.newQuery(TxKind::ReadOnly, "select OPIS from KOMPUTERY_OPIS where MAC = :MAC;");
+  Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kOpisKomputera);
   q.setParam("MAC", id_stacji);
   q.open();
   if (q.isEmpty()) return id_stacji;
@@ -33,14 +35,13 @@ std::string zwroc_opis_komputera(TDM1& dm, const std::string& id_stacji) {
 
 void nadaj_opis_komputera(TDM1& dm, const std::string& id_stacji, const std::string& opis) {
   Value ignored;
-  dm.oneValue(
-      "update or insert into KOMPUTERY_OPIS (MAC, OPIS)\r\n     values (:MAC, :OPIS)\r\n     matching (MAC)",
-      "MAC;OPIS", {Value(id_stacji), Value(pierwszeZnaki(opis, 50))}, ignored);
+  dm.oneValue(tekstySql::kNadajOpisKomputera, "MAC;OPIS", {Value(id_stacji), Value(pierwszeZnaki(opis, 50))},
+              ignored);
 }
 
 int zwroc_magazyn(TDM1& dm, int id_mag) {
   if (!dm.connected()) return -1;
-  Query q = dm.newQuery(TxKind::ReadOnly, "select MAGAZYN from MAGAZYN where ID = :ID");
+  Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kMagazynTowaru);
   q.setParam("ID", id_mag);
   q.open();
   if (q.isEmpty()) return -1;
@@ -60,8 +61,7 @@ bool wykonaj_procedure(TDM1& dm, const std::string& nazwa, int id, int mnoznik) 
   if (!jestIdentyfikatorem(nazwa)) return false;
   try {
     Transaction tr = dm.newTransaction(TxKind::Write);
-    Statement st(tr, mnoznik != 0 ? "execute procedure " + nazwa + "(:ID,:MNOZNIK);"
-                                  : "execute procedure " + nazwa + "(:ID);");
+    Statement st(tr, tekstySql::procedura(nazwa, mnoznik != 0));
     st.setParam("ID", id);
     if (mnoznik != 0) st.setParam("MNOZNIK", mnoznik);
     st.execute();
@@ -91,14 +91,11 @@ bool wybierz_powiazane(TDM1& dm, int id_uslugi, std::vector<int>& lista, OpcjePo
   std::vector<Grupa> grupy;
   {
     Transaction tr = dm.newTransaction(TxKind::ReadOnly);
-    Query n(tr, "select NAZWA from USLUGI \r\nwhere ID = :ID");
+    Query n(tr, tekstySql::kNazwaUslugi);
     n.setParam("ID", id_uslugi);
     n.open();
     if (!n.isEmpty()) nazwa = n.field("NAZWA").toString();
-    Query q(tr,
-            "select P.OPCJE_GRUPA, count(P.ID) as ILE, max(P.ID) as ID\r\nfrom USLUGI_POWIAZANE P\r\nwhere "
-            "P.ID_USLUGI = :ID and  P.WYLACZONA = 'N' and P.OPCJE_GRUPA <> 'N' group by 1\r\norder by "
-            "P.OPCJE_GRUPA");
+    Query q(tr, tekstySql::kGrupyOpcji);
     q.setParam("ID", id_uslugi);
     q.open();
     for (q.first(); !q.isEmpty() && !q.eof(); q.next()) {
@@ -124,30 +121,21 @@ bool wybierz_powiazane(TDM1& dm, int id_uslugi, std::vector<int>& lista, OpcjePo
 long double zwroc_max_rabat(TDM1& dm, int id_mag, char typ, char typ_oplaty) {
   static constexpr std::string_view kBezLimitu = "FGLNORV";
   if (kBezLimitu.find(typ_oplaty) != std::string_view::npos) return kBezLimituRabatu;
-  static constexpr const char* kTowar = "select MAX_RABAT, MODYFIKACJA_CENY from MAGAZYN where ID = :ID";
-  static constexpr const char* kUsluga = "select MAX_RABAT, MODYFIKACJA_CENY from USLUGI where ID = :ID";
-  static constexpr const char* kPozycjaWz =
-      "select first 1 X.MAX_RABAT, X.MODYFIKACJA_CENY from (\r\n"
-      "  select M.MAX_RABAT, M.MODYFIKACJA_CENY from WZ_POZ P join MAGAZYN M on M.ID = P.ID_MAG\r\n"
-      "  where P.ID = :ID and P.TYP = 'M'\r\n"
-      "  union all\r\n"
-      "  select U.MAX_RABAT, U.MODYFIKACJA_CENY from WZ_POZ P join USLUGI U on U.ID = P.ID_MAG\r\n"
-      "  where P.ID = :ID and P.TYP = 'U') X";
   const char* sql = nullptr;
   switch (typ_oplaty) {
     case 'M':
-      sql = kTowar;
+      sql = tekstySql::kMaxRabatTowaru;
       break;
     case 'Q':
       if (typ == 'M')
-        sql = kTowar;
+        sql = tekstySql::kMaxRabatTowaru;
       else if (typ == 'U')
-        sql = kUsluga;
+        sql = tekstySql::kMaxRabatUslugi;
       else
         throw NieznanyTypOplaty("Unrecognized type of payment: Q " + detail::letter(typ));
       break;
     case 'U':
-      sql = typ == 'W' ? kPozycjaWz : kUsluga;
+      sql = typ == 'W' ? tekstySql::kMaxRabatPozycjiWz : tekstySql::kMaxRabatUslugi;
       break;
     default:
       throw NieznanyTypOplaty("Unrecognized type of payment: " + detail::letter(typ_oplaty));
@@ -164,11 +152,7 @@ long double zwroc_max_rabat(TDM1& dm, int id_mag, char typ, char typ_oplaty) {
 // ---- deposits and identification following a line -------------------------
 
 void kaucje_przepnij(Transaction& tr, int id_stare, int id_nowe, char typ_stary, char typ_nowy) {
-  Statement st(
-      tr,
-      "update KAUCJE K\r\nset K.TYP_POWIAZANE = :TYP_NEW,\r\n    K.ID_POWIAZANE = :ID_NEW\r\nwhere "
-      "K.TYP_POWIAZANE = :TYP_OLD and\r\n      K.ID_POWIAZANE = :ID_OLD and\r\n      (K.ILOSC_WYD <> 0 "
-      "or K.ILOSC_ZWROT <> 0)");
+  Statement st(tr, tekstySql::kPrzepnijKaucje);
   st.setParam("TYP_NEW", detail::letter(typ_nowy));
   st.setParam("ID_NEW", id_nowe);
   st.setParam("TYP_OLD", detail::letter(typ_stary));
@@ -177,9 +161,7 @@ void kaucje_przepnij(Transaction& tr, int id_stare, int id_nowe, char typ_stary,
 }
 
 void identyfikacja_przepnij(Transaction& tr, int id_stare, int id_nowe, char typ_stary, char typ_nowy) {
-  Statement st(tr,
-               "update MAGAZYN_IDENTF_DOK set TYP_DOK = :TYP_NEW, ID_DOK_POZ = :ID_NEW where ID_DOK_POZ = "
-               ":ID_OLD and TYP_DOK = :TYP_OLD");
+  Statement st(tr, tekstySql::kPrzepnijIdentyfikacje);
   st.setParam("TYP_NEW", detail::letter(typ_nowy));
   st.setParam("ID_NEW", id_nowe);
   st.setParam("TYP_OLD", detail::letter(typ_stary));

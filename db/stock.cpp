@@ -1,5 +1,7 @@
 #include "db/stock.h"
 
+#include "db/sql_texts.h"
+
 #include "db/ops_common.h"
 
 namespace vardum::db {
@@ -46,7 +48,7 @@ void odblokuj_magazyny(TDM1& dm, Transaction& tr, TUnikat& blokada) {
 
 bool zmien_stan_magazynu(Transaction& tr, char typ_dok, int id_dok_poz, int id_identf) {
   try {
-    Statement st(tr, "execute procedure MAGAZYN_MODYFIKACJA(:TYP_DOK, :ID_DOK_POZ, :ID_IDENTF)");
+    Statement st(tr, tekstySql::kZmianaStanu);
     st.setParam("TYP_DOK", detail::letter(typ_dok));
     st.setParam("ID_DOK_POZ", id_dok_poz);
     st.setParam("ID_IDENTF", id_identf);
@@ -61,7 +63,7 @@ bool zmien_stan_magazynu(Transaction& tr, char typ_dok, int id_dok_poz, int id_i
 void czysc_magazyn_tmp(TDM1& dm) {
   try {
     Transaction tr = dm.newTransaction(TxKind::Write);
-    tr.executeImmediate("execute procedure MAGAZYN_TMP_CZYSC");
+    tr.executeImmediate(tekstySql::kCzyscStanTymczasowy);
     tr.commit();
   } catch (const std::exception& e) {
     detail::rethrowIfConnectionLost(e);

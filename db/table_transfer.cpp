@@ -1,5 +1,7 @@
 #include "db/table_transfer.h"
 
+#include "db/sql_texts.h"
+
 #include "db/journal.h"
 #include "db/locks.h"
 #include "db/on_error.h"
@@ -19,12 +21,6 @@ using util::R2;
 
 namespace {
 
-constexpr const char* kWierszeStolika =
-    "select * from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK";
-constexpr const char* kUsunWierszeStolika =
-    "delete from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK";
-constexpr const char* kSkladnikiWiersza = "select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID";
-
 // Optional text of a copied column: trimmed, cut, null when empty.
 Value tekst(const Query& q, const char* kolumna, std::size_t szerokosc) {
   return optText(pierwszeZnaki(util::Trim(q.field(kolumna).toString()), szerokosc), szerokosc);
@@ -43,7 +39,7 @@ int nowyId(Statement& st) {
 
 // The rows of table `stolik` of sale point `bar`; `filtr` narrows them.
 Query wierszeStolika(Transaction& tr, const std::string& filtr, const std::string& bar, int stolik) {
-  Query wiersze(tr, kWierszeStolika + filtr);
+  Query wiersze(tr, tekstySql::kWierszeStolika + filtr);
   wiersze.setParam("ID", bar);
   wiersze.setParam("STOLIK", stolik);
   wiersze.open();
@@ -51,7 +47,7 @@ Query wierszeStolika(Transaction& tr, const std::string& filtr, const std::strin
 }
 
 void usunWierszeStolika(Transaction& tr, const std::string& filtr, const std::string& bar, int stolik) {
-  Statement usun(tr, kUsunWierszeStolika + filtr);
+  Statement usun(tr, tekstySql::kUsunWierszeStolika + filtr);
   usun.setParam("ID", bar);
   usun.setParam("STOLIK", stolik);
   usun.execute();
@@ -100,7 +96,7 @@ void przepiszWiersze(Transaction& tr, Query& wiersze, const CelWierszy& cel) {
     cel.ustawWiersz(wiersze);
     const int idNowy = wstawIPrzepnij(tr, cel.wiersz, idWiersza, 'S', cel.typWiersza);
 
-    Query skladniki(tr, kSkladnikiWiersza);
+    Query skladniki(tr, tekstySql::kSkladnikiWiersza);
     skladniki.setParam("ID", idWiersza);
     skladniki.open();
     for (skladniki.first(); !skladniki.eof(); skladniki.next()) {
@@ -132,7 +128,7 @@ long double SumyWz::netto() const { return R2(brutto - vat); }
 namespace {
 
 std::string seriaWz(TDM1& dm, const StationContext& stacja, const OperatorWz& op) {
-  Query q = dm.newQuery(TxKind::ReadOnly, "select REJESTR from MAGAZYNY_SPIS where ID = :ID");
+  Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kRejestrMagazynu);
   q.setParam("ID", stacja.magazynTowarow);
   q.open();
   std::string seria = q.isEmpty() ? std::string() : util::Trim(q.field("REJESTR").toString());
@@ -170,10 +166,7 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     if (rok < 99) rok += 2000;
     const int miesiac = teraz.date().month();
 
-    Statement nag(tr,
-                  "insert into WZ_NAG (DATA_WYDANIA, FIRMA, KOMPUTER, MIESIAC, NETTO, NR, OPIS, ROK,\r\n     "
-                  "               SERIA, VAT, ID_OPERATORA)\r\nvalues (:DATA_WYDANIA, :FIRMA, :KOMPUTER, "
-                  ":MIESIAC, :NETTO, -1, :OPIS, :ROK,\r\n        :SERIA, :VAT, :ID_OPERATORA) returning ID");
+    Statement nag(tr, tekstySql::kWzNaglowek);
     nag.setParam("DATA_WYDANIA", teraz);
     nag.setParam("FIRMA", firma);
     nag.setParam("KOMPUTER", optText(pierwszeZnaki(dm.stationId(), 30), 30));
@@ -187,18 +180,8 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     nag.execute();
     const int idNag = nowyId(nag);
 
-    Statement poz(
-        tr,
-        "insert into WZ_POZ\r\n  (CENA_SPRZ_BRUTTO, CENA_ZAK_BRUTTO, ID_KOREKTY, ID_MAG, ID_NAG, "
-        "ILOSC,\r\n   J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, MC, NAZWA, NUMER, PKWIU,\r\n   RABAT, "
-        "TYP, VAT_SPRZ_OPIS, TYP_OPLATY)\r\nvalues\r\n  (:CENA_SPRZ_BRUTTO, :CENA_ZAK_BRUTTO, -1, "
-        ":ID_MAG, :ID_NAG,\r\n   :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :MC, :NAZWA,\r\n "
-        "  :NUMER, :PKWIU, :RABAT, :TYP, :VAT_SPRZ_OPIS, :TYP_OPLATY) returning ID");
-    Statement skl(tr,
-                  "insert into WZ_POZ_POW\r\n  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_WZ_POZ, ILOSC, "
-                  "K_MAGAZYNOWE,\r\n   K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)\r\nvalues\r\n  "
-                  "(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_WZ_POZ, :ILOSC,\r\n   :K_MAGAZYNOWE, "
-                  ":K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID");
+    Statement poz(tr, tekstySql::kWzPozycja);
+    Statement skl(tr, tekstySql::kWzSkladnik);
     auto ustawPoz = [&](const Query& wiersze) {
       poz.setParam("CENA_SPRZ_BRUTTO", wiersze.field("CENA"));
       poz.setParam("CENA_ZAK_BRUTTO", wiersze.field("CENA_ZAK_WARZONA"));
@@ -227,17 +210,14 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     // Numbering under the series lock: max + 1 within the locked transaction.
     TUnikat blokada(dm);
     if (!blokada.Dodaj("WZ_NR_" + seria, 0, -1, 0)) return -1;
-    Query maks(
-        tr,
-        "select max(NR) as NUMER from WZ_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and "
-        "MIESIAC = :MIESIAC");
+    Query maks(tr, tekstySql::kWzNumerMaks);
     maks.setParam("FIRMA", firma);
     maks.setParam("SERIA", seria);
     maks.setParam("ROK", rok);
     maks.setParam("MIESIAC", miesiac);
     maks.open();
     const std::int64_t najwiekszy = maks.field("NUMER").toInt64(0);
-    Statement numer(tr, "update WZ_NAG N set N.NR = :NR where N.ID = :ID");
+    Statement numer(tr, tekstySql::kWzNadajNumer);
     numer.setParam("NR", najwiekszy > 0 ? najwiekszy + 1 : 1);
     numer.setParam("ID", idNag);
     numer.execute();
@@ -283,10 +263,7 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
       p.oper = a.op1;
       p.bar = a.bar;
       {
-        Query gosc(
-            tr,
-            "select (IMIE || ' ' || NAZWISKO) as KURACJUSZ, P.NUMER as ID_POKOJU from KURACJUSZE K join "
-            "POKOJE P on P.ID = K.ID_POKOJU1 where K.ID = :ID");
+        Query gosc(tr, tekstySql::kGoscPokoj);
         gosc.setParam("ID", a.pokoj);
         gosc.open();
         if (!gosc.isEmpty()) {
@@ -311,22 +288,8 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
       }
     }
 
-    Statement kk(
-        tr,
-        "insert into KURACJUSZE_KOSZYK\r\n  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, "
-        "ID_KURACJUSZA,\r\n   ID_MAG, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER, "
-        "KONTO_KSIEGOWE,\r\n   KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR, PKWIU, RABAT,\r\n   "
-        "SERIA, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, ZAZNACZONY)\r\nvalues\r\n  (:CENA, :CENA_ZAK_WARZONA, "
-        ":DATA_WPISU, :ID_GRUPOWANIA, :ID_KURACJUSZA,\r\n   :ID_MAG, :ILOSC, :J_M, :K_MAGAZYNOWE, "
-        ":K_ROZLICZENIA_ZAKUPU, :KOMPUTER,\r\n   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, "
-        ":NAZWA, :NUMER, :OPERATOR,\r\n   :PKWIU, :RABAT, :SERIA, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, "
-        ":ZAZNACZONY) returning ID");
-    Statement kkp(tr,
-                  "insert into KURACJUSZE_KOSZYK_POW\r\n  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, "
-                  "ID_KURACJUSZE_KOSZYK, ID_MAG,\r\n   ILOSC, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, "
-                  "VAT_SPRZ_OPIS)\r\nvalues\r\n  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA,:ID_KURACJUSZE_KOSZYK, "
-                  ":ID_MAG,\r\n   :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) "
-                  "returning ID ");
+    Statement kk(tr, tekstySql::kKoszykGoscia);
+    Statement kkp(tr, tekstySql::kKoszykGosciaSkladnik);
     auto ustawKk = [&](const Query& wiersze) {
       kk.setParam("CENA", wiersze.field("CENA"));
       kk.setParam("CENA_ZAK_WARZONA", wiersze.field("CENA_ZAK_WARZONA"));

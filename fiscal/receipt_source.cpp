@@ -165,4 +165,19 @@ void OznaczParagonZafiskalizowany(db::TDM1& dm, int id, int idOperatora) {
   tr.commit();
 }
 
+db::ListaSql TZrodloDokumentowDb::tekstySql() {
+  return {
+      {"Receipt printout: goods lines of DET_POZ", sqlPozycji(QLatin1Char('P'))},
+      {"Receipt printout: goods lines of FK_POZ", sqlPozycji(QLatin1Char('F'))},
+      {"Receipt printout: header of DET_NAG", sqlNaglowka(QLatin1Char('P'))},
+      {"Receipt printout: header of FK_NAG", sqlNaglowka(QLatin1Char('F'))},
+      {"Receipt printout: advance lines", kZaliczki},
+      {"Receipt printout: deposit lines", kKaucje},
+      {"Receipt printout: deposit return number", kZwrotKaucji},
+      {"Issue note printout: header", kNaglowekWZ},
+      {"Issue note printout: lines", kPozycjeWZ},
+      {"Receipt printout: mark fiscalised", kFiskalizacja},
+  };
+}
+
 }  // namespace vardum::fiscal

@@ -16,6 +16,7 @@
 //                            oper.id});
 
 #include "db/connection.h"
+#include "db/named_sql.h"
 #include "fiscal/fiscal_printer.h"
 
 namespace vardum::fiscal {
@@ -34,6 +35,8 @@ class TZrodloDokumentowDb : public IZrodloDokumentow {
   // The statements, for tests and the list of statements the station runs.
   static std::string sqlPozycji(QChar rodzaj);
   static std::string sqlNaglowka(QChar rodzaj);
+  // Every statement of the document source, for the statement check.
+  static db::ListaSql tekstySql();
 
  private:
   db::TDM1& dm_;

@@ -132,7 +132,8 @@ class TTransmisjaCOM : public TTransmisja {
   TTransmisjaCOM();
   ~TTransmisjaCOM() override;
 
-  // port: "COM1" … map to /dev/ttyS0 …; a device path is taken as it is.
+  // port: "COM1" … map to /dev/ttyS0 … (platform/serial_port_name.h); a
+  // device path is taken as it is.
   // Parity codes: 0 none, 1 odd, 2 even, 3 mark, 4 space.
   bool Polacz(const QString& port, int szybkosc, int FlowCtrl, std::uint8_t Parity);
 
@@ -140,9 +141,6 @@ class TTransmisjaCOM : public TTransmisja {
   using TTransmisja::_odczytaj;
   int _odczytaj(std::uint8_t& zn, std::uint32_t ATimeout) override;
   bool poloczony() override;
-
-  // The device path a configured port name stands for.
-  static QString sciezkaPortu(const QString& port);
 
  protected:
   void waitForDevice(int ms) override;

@@ -1,6 +1,7 @@
 #include "fiscal/transport.h"
 
-#include <QRegularExpression>
+#include "platform/serial_port_name.h"
+
 #include <QSerialPort>
 
 #include <sys/ioctl.h>
@@ -32,22 +33,10 @@ TTransmisjaCOM::~TTransmisjaCOM() {
   if (SerialPortNG1 && SerialPortNG1->isOpen()) SerialPortNG1->close();
 }
 
-QString TTransmisjaCOM::sciezkaPortu(const QString& port) {
-  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  const QString name = port.trimmed();
-  const auto match = com.match(name);
-  if (match.hasMatch()) {
-    const int n = match.captured(1).toInt();
-    if (n >= 1) return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-  }
-  return name;
-}
-
 bool TTransmisjaCOM::Polacz(const QString& port, int szybkosc, int FlowCtrl, std::uint8_t Parity) {
   RxBuf.clear();
   SerialPortNG1 = std::make_unique<QSerialPort>();
-  SerialPortNG1->setPortName(sciezkaPortu(port.left(255)));
+  SerialPortNG1->setPortName(platform::serialPortPath(port.left(255)));
   if (!SerialPortNG1->setBaudRate(szybkosc)) return false;
   SerialPortNG1->setDataBits(QSerialPort::Data8);
   SerialPortNG1->setStopBits(QSerialPort::OneStop);

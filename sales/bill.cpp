@@ -1,5 +1,7 @@
 #include "sales/bill.h"
 
+#include "sales/sql_texts.h"
+
 #include "db/query.h"
 #include "db/shared_ops.h"
 #include "util/formats.h"
@@ -406,6 +408,15 @@ void TRachunek::bonKolejnosci(DrukBonow& druk, const std::string& opisStolika) {
     bon.kopie = 1;
     druk.drukuj(bon);
   }
+}
+
+db::ListaSql tekstySqlRachunku() {
+  return {
+      {"Bill: order of a row", kZapiszKolejnosc},
+      {"Bill: sub-bill of a row", kZapiszPodrachunek},
+      {"Bill: row back to sub-bill 1", kPodrachunekJeden},
+      {"Bill: order ticket number of a row", kZapiszWydrukNr},
+  };
 }
 
 }  // namespace vardum::sales

@@ -1,5 +1,7 @@
 #include "sales/bill_ops.h"
 
+#include "sales/sql_texts.h"
+
 #include "db/locks.h"
 #include "db/query.h"
 #include "db/transaction_step.h"
@@ -36,6 +38,7 @@ constexpr const char* kLinieStanu =
     "select P.ID, M.MAGAZYN, 'T' as TYP_DOK, M.NAZWA, iif(K.DATA_WPISU < M.OZCW, 'T', 'N') as ZCW\r\n"
     "from JXT_KOSZYK K join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID join MAGAZYN M on M.ID = P.ID_MAG\r\n"
     "where K.TYP = 'U' and %F";
+constexpr const char* kUsunWiersze = "delete from JXT_KOSZYK where ";
 constexpr const char* kRabat = "update JXT_KOSZYK set RABAT = :RABAT where ID = :ID";
 constexpr const char* kCena = "update JXT_KOSZYK set CENA = :CENA where ID = :ID";
 constexpr const char* kIlosc = "update JXT_KOSZYK set ILOSC = :ILOSC where (ID = :ID)";
@@ -305,7 +308,7 @@ Wynik TOperacjePozycji::usun(PrzyczynaZmiany& przyczyna) {
       return pokaz(kCenaWazona);
     }
     if (!wykonajLubWycofaj(tr, [&] {
-          db::Statement st(tr, "delete from JXT_KOSZYK where " + filtr);
+          db::Statement st(tr, kUsunWiersze + filtr);
           if (n == 0) st.setParam("ID", biez.id);
           st.execute();
         }))
@@ -470,6 +473,27 @@ Wynik TOperacjePozycji::przenies(WyborStolika& wybor) {
   blokada->Zwolnij();
   FRach.odswiez();
   return wynik;
+}
+
+db::ListaSql tekstySqlOperacjiRachunku() {
+  return {
+      {"Bill item edit: quantity, price and note", kZmienWiersz},
+      {"Bill item edit and deposit window: deposit counts", kZmienKaucje},
+      {"Bill item edit: warehouses of a service row's components", kSkladnikiMagazyny},
+      {"Bill item edit and delete: write-off record", kSpad},
+      {"Bill item delete: stock lines of the current row", zamien(kLinieStanu, "%F", "K.ID = :ID")},
+      {"Bill item delete: current row", std::string(kUsunWiersze) + "ID = :ID"},
+      {"Bill item delete: stock lines of the marked rows", zamien(kLinieStanu, "%F", filtrIds({1, 2}, "K."))},
+      {"Bill item delete: marked rows", kUsunWiersze + filtrIds({1, 2}, "")},
+      {"Bill: discount of a row", kRabat},
+      {"Bill: price of a row", kCena},
+      {"Bill: quantity of a row", kIlosc},
+      {"Bill: table of a row", kStolik},
+      {"Row split: copy of the row", kKopiaWiersza},
+      {"Row split: copy of the row's deposit", kKopiaKaucji},
+      {"Row split: copy of the components", kKopiaSkladnikow},
+      {"Row split: copy of the components' deposits", kKopiaKaucjiSkladnikow},
+  };
 }
 
 }  // namespace vardum::sales

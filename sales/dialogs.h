@@ -20,14 +20,22 @@ inline constexpr int kCelEdycji = 564;         // row edit
 inline constexpr int kCelUsuniecia = 569;      // row deletion
 inline constexpr int kCelPowiazanych = 571;    // related goods
 
-// The authorising pattern (quiet check of the logged-in operator, else the
-// log-in window with the purpose code and a check with the refusal message).
-// The application implements it with app::autoryzuj.
+// The authorising log-in of the bill's operations, in its two forms. The
+// application implements them with app::autoryzuj, app::autoryzujZawsze and
+// app::zalogujDoOperacji.
 class Autoryzacja {
  public:
   virtual ~Autoryzacja() = default;
-  // The operator who passed, or nothing.
+  // Quiet check of the logged-in operator, else the log-in window with the
+  // purpose code and a check with the refusal message (row edit, deletion,
+  // related goods). The operator who passed, or nothing.
   virtual std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int prawo, int cel) = 0;
+  // Always the log-in window with the purpose code, then the check with the
+  // refusal message (settling, pass, room, issue document): the operator
+  // who authorised, or nothing when cancelled or refused.
+  virtual std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) = 0;
+  // Always the log-in window, no rights check (goods-issue note).
+  virtual std::optional<app::R_oper> zalogujDoOperacji(int cel) = 0;
 };
 
 // The reason dialog `Tprzycz_zmiany`: the typed reason on OK, nothing on cancel.

@@ -498,21 +498,18 @@ void TRozliczenie::fiskalizacja(const app::R_oper& op, WynikParagonu& w) {
   }
 }
 
-WynikPrzycisku TRozliczenie::gotowka(TRachunek& rachunek, const app::R_oper& zalogowany,
-                                     Autoryzacja& autoryzacja, const std::string& nip,
+WynikPrzycisku TRozliczenie::gotowka(TRachunek& rachunek, Autoryzacja& autoryzacja, const std::string& nip,
                                      db::Transaction* odczyt) {
-  return przycisk(true, rachunek, zalogowany, autoryzacja, nip, odczyt);
+  return przycisk(true, rachunek, autoryzacja, nip, odczyt);
 }
 
-WynikPrzycisku TRozliczenie::karta(TRachunek& rachunek, const app::R_oper& zalogowany,
-                                   Autoryzacja& autoryzacja, const std::string& nip,
+WynikPrzycisku TRozliczenie::karta(TRachunek& rachunek, Autoryzacja& autoryzacja, const std::string& nip,
                                    db::Transaction* odczyt) {
-  return przycisk(false, rachunek, zalogowany, autoryzacja, nip, odczyt);
+  return przycisk(false, rachunek, autoryzacja, nip, odczyt);
 }
 
-WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, const app::R_oper& zalogowany,
-                                      Autoryzacja& autoryzacja, const std::string& nip,
-                                      db::Transaction* odczyt) {
+WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, Autoryzacja& autoryzacja,
+                                      const std::string& nip, db::Transaction* odczyt) {
   WynikPrzycisku w;
   if (!rachunek.sprawdz_pozycje_zerowe()) {
     pokaz(gotowkowy ? kPozycjeZeroweGotowka : kPozycjeZerowe);
@@ -531,7 +528,10 @@ WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, const
       db::detail::rethrowIfConnectionLost(e);
     }
   }
-  const auto op = autoryzacja.autoryzuj(zalogowany, kPrawoRozliczenia, gotowkowy ? kCelGotowka : kCelKarta);
+  // Whoever takes the money logs in for it, whoever is logged in at the
+  // station: the receipt, the cash document and the fiscal mark carry the
+  // operator who authorised.
+  const auto op = autoryzacja.autoryzujZawsze(kPrawoRozliczenia, gotowkowy ? kCelGotowka : kCelKarta);
   if (!op || !op->zalogowany()) return w;
   w.wykonano = true;
 

@@ -16,7 +16,7 @@
 //   TRozliczenie r(dm, stacja, czytajUstawieniaRozliczenia(stacja.firma), dialogi, druk);
 //   r.ustawOknoKarty(&oknoKarty);
 //   r.ustawOknoReszty(&oknoReszty);
-//   WynikPrzycisku w = r.gotowka(rachunek, zalogowany, autoryzacja, nipLabel, &ibtran);
+//   WynikPrzycisku w = r.gotowka(rachunek, autoryzacja, nipLabel, &ibtran);
 //   if (w.wyczyscNip) { nipLabel = ""; OstatniNIP = ""; }
 //   if (w.zamknijRachunek) close();
 // (the window ignores clicks of a disabled button and switches its buttons
@@ -174,17 +174,19 @@ class TRozliczenie {
   WynikParagonu zatwierdz_paragon(const app::R_oper& op, const DaneParagonu& dane, int id_karnetu,
                                   long double kwota_karnet, long double karta, long double gotowka);
 
-  // The cash and card buttons: zero-line check, amount due, authorisation
-  // (purpose 568 / 565, right 149), the settlement under the wait window,
-  // the change window after a completed cash sale, refresh of the bill.
-  WynikPrzycisku gotowka(TRachunek& rachunek, const app::R_oper& zalogowany, Autoryzacja& autoryzacja,
-                         const std::string& nip, db::Transaction* odczyt = nullptr);
-  WynikPrzycisku karta(TRachunek& rachunek, const app::R_oper& zalogowany, Autoryzacja& autoryzacja,
-                       const std::string& nip, db::Transaction* odczyt = nullptr);
+  // The cash and card buttons: zero-line check, amount due, the authorising
+  // log-in that always asks who takes the money (purpose 568 / 565, right
+  // 149), the settlement under the wait window for the operator who
+  // authorised, the change window after a completed cash sale, refresh of
+  // the bill.
+  WynikPrzycisku gotowka(TRachunek& rachunek, Autoryzacja& autoryzacja, const std::string& nip,
+                         db::Transaction* odczyt = nullptr);
+  WynikPrzycisku karta(TRachunek& rachunek, Autoryzacja& autoryzacja, const std::string& nip,
+                       db::Transaction* odczyt = nullptr);
 
  private:
-  WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, const app::R_oper& zalogowany,
-                          Autoryzacja& autoryzacja, const std::string& nip, db::Transaction* odczyt);
+  WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, Autoryzacja& autoryzacja,
+                          const std::string& nip, db::Transaction* odczyt);
   void pokaz(const std::string& tekst);
   void fiskalizacja(const app::R_oper& op, WynikParagonu& w);
 

@@ -18,16 +18,36 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-# The Firebird server package asks for a SYSDBA password; keep it quiet and
-# never start it as a system service on a developer machine.
-echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections || true
-echo "firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey-local" | $SUDO debconf-set-selections || true
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  # No answers are preseeded for the Firebird server package: left alone it
+  # makes up its own SYSDBA password and keeps it in a root-only file.
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Only the server binary of firebird3.0-server is needed: the test scripts
+# start it privately on 127.0.0.1. The system service the package sets up
+# is stopped and kept from starting at boot.
+FB_SERVICE=firebird3.0
+if [ -e "/etc/init.d/$FB_SERVICE" ] || [ -e "/lib/systemd/system/$FB_SERVICE.service" ]; then
+  if [ -d /run/systemd/system ]; then
+    $SUDO systemctl disable --now "$FB_SERVICE" >/dev/null 2>&1 || true
+  else
+    $SUDO invoke-rc.d "$FB_SERVICE" stop >/dev/null 2>&1 || $SUDO service "$FB_SERVICE" stop >/dev/null 2>&1 || true
+  fi
+  # Both init systems: the rc links are what a non-systemd boot follows.
+  $SUDO update-rc.d "$FB_SERVICE" disable >/dev/null 2>&1 || true
+fi
+
+# Earlier versions of this script preseeded a SYSDBA password; drop any such
+# answer kept in the debconf database (the package reads the current password
+# from its own root-only file on upgrades).
+if command -v debconf-communicate >/dev/null 2>&1; then
+  printf 'RESET shared/firebird/sysdba_password/first_install\nRESET shared/firebird/sysdba_password/new_password\n' |
+    $SUDO debconf-communicate firebird3.0-server >/dev/null 2>&1 || true
+fi

@@ -1,5 +1,6 @@
 #include "terminals/card_payment.h"
 
+#include "terminals/sql_texts.h"
 #include "util/rounding.h"
 
 #include <algorithm>
@@ -7,10 +8,7 @@
 namespace vardum::terminals {
 
 std::int64_t zaplaconoDokumentu(db::TDM1& dm, char rodzaj, int id_pow) {
-  auto q =
-      dm.newQuery(db::TxKind::ReadOnly,
-                  "select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = "
-                  ":ID_POW and STATUS = 'T'");
+  auto q = dm.newQuery(db::TxKind::ReadOnly, tekstySql::kZaplaconoKarta);
   q.setParam("RODZAJ", std::string(1, rodzaj));
   q.setParam("ID_POW", id_pow);
   q.open();
@@ -35,7 +33,13 @@ bool TPlatnoscKarta::realizuj(const std::function<bool(long double&)>& platnosc,
     if (komunikat) *komunikat = kKwotaZero;
     return false;
   }
-  long double kwota = FKwota;
+  // The terminal charges at most the card part still unpaid: the receipt
+  // records no more than that by card.
+  long double kwota = std::min(FKwota, static_cast<long double>(platnosc_karta - FZaplacono) / 100.0L);
+  if (kwota < 0.005L) {
+    if (komunikat) *komunikat = kKwotaZero;
+    return false;
+  }
   if (!platnosc(kwota)) return false;
   FZaplacono += util::ToGroszeHalfEven(kwota);
   odswiez();

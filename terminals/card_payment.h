@@ -45,10 +45,11 @@ class TPlatnoscKarta {
   // by card; OK when the card part is covered.
   void odswiez();
 
-  // "Realizuj" with the amount in `kwota`: nothing but `komunikat` (the
-  // refusal text) below 0.005; else `platnosc` runs the terminal payment
-  // (true: approved, the amount approved written back) and the approved
-  // amount counts as paid. Returns true when a payment was approved.
+  // "Realizuj" with the amount in `kwota`, at most the card part still
+  // unpaid: nothing but `komunikat` (the refusal text) below 0.005; else
+  // `platnosc` runs the terminal payment (true: approved, the amount
+  // approved written back) and the approved amount counts as paid. Returns
+  // true when a payment was approved.
   bool realizuj(const std::function<bool(long double&)>& platnosc, std::string* komunikat);
 
   // "Zamień na gotówkę": moves `kwota` (at most the card part still unpaid)

@@ -1,5 +1,7 @@
 #include "terminals/potwierdzenie_db.h"
 
+#include "terminals/sql_texts.h"
+
 #include <QString>
 
 namespace vardum::terminals {
@@ -15,10 +17,7 @@ db::Value odnosnik(int id) { return id < 1 ? db::Value() : db::Value(id); }
 }  // namespace
 
 void TZapisPotwierdzeniaDb::zapisz(const TWierszPotwierdzenia& w) {
-  db::Statement st =
-      FDm.newStatement(db::TxKind::Write,
-                       "insert into KARTA_POTW_ZAPL (OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS) "
-                       "values (:OPERATOR, :KOMP, :RODZAJ, :ID_POW, :POTW, :KWOTA, :STATUS)");
+  db::Statement st = FDm.newStatement(db::TxKind::Write, tekstySql::kZapiszPotwierdzenie);
   st.setParam("OPERATOR", odnosnik(w.OPERATOR));
   st.setParam("KOMP", tekst_lub_null(w.KOMP));
   st.setParam("RODZAJ", tekst_lub_null(w.RODZAJ));

@@ -114,72 +114,48 @@ Tpassword::Tpassword(int cel, OperatorStore& baza, Dialogs& dialogi, QString sta
   Image1->setFocusPolicy(Qt::NoFocus);
   connect(Image1, &QToolButton::clicked, this, &Tpassword::ok);
 
-  FCisza.setSingleShot(true);
-  FCisza.setInterval(150);
-  connect(&FCisza, &QTimer::timeout, this, [this] {
-    if (auto b = FZbieracz.domknij()) blokCzytnika(*b);
-  });
+  connect(&FCzytnikKart, &platform::CardReader::cardRead, this, &Tpassword::kartaCzytnika);
   ++s_otwarte;
 }
 
-Tpassword::~Tpassword() {
-  zamknijCzytnik();
-  --s_otwarte;
-}
+Tpassword::~Tpassword() { --s_otwarte; }
 
 void Tpassword::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   haslo1->setFocus();
-  otworzCzytnik();
-}
-
-void Tpassword::otworzCzytnik() {
-  const QString port = FCzytnik.port.trimmed();
-  if (port.isEmpty() || FPort) return;
-  FPort = new QSerialPort(port, this);
-  FPort->setBaudRate(FCzytnik.predkosc > 0 ? FCzytnik.predkosc : 9600);
   // A reader that cannot be opened is ignored: typing still works.
-  if (!FPort->open(QIODevice::ReadOnly)) {
-    delete FPort;
-    FPort = nullptr;
-    return;
+  if (!FCzytnikKart.isOpen()) FCzytnikKart.open(FCzytnik.port.trimmed(), FCzytnik.predkosc);
+}
+
+void Tpassword::kartaCzytnika(const QString& kod) {
+  // The card goes straight to the log-in: through the field (at most 30
+  // characters) "*" + a 30-character card number would lose its last one.
+  const QString pole = wejscieKarty(kod);
+  Label1->setText(QString(pole.size(), QChar('*')));
+  zaloguj(pole);
+}
+
+void Tpassword::ok() { zaloguj(haslo1->text()); }
+
+void Tpassword::zaloguj(const QString& pole) {
+  // One log-in at a time: a card read while this log-in shows its message
+  // is dropped.
+  if (!isVisible() || result() != 0 || FLogowanie) return;
+  FLogowanie = true;
+  try {
+    // The reader stays open through the query: when it fails the window
+    // stays and the next card must still be read.
+    FWynik = app::zaloguj(pole, FCel, FStacja, QDate::currentDate(), FBaza, FDialogi);
+  } catch (...) {
+    FLogowanie = false;
+    throw;
   }
-  connect(FPort, &QSerialPort::readyRead, this, [this] { daneCzytnika(FPort->readAll()); });
-}
-
-void Tpassword::zamknijCzytnik() {
-  if (FPort) {
-    FPort->close();
-    delete FPort;
-    FPort = nullptr;
-  }
-}
-
-void Tpassword::daneCzytnika(const QByteArray& dane) {
-  // One card is one log-in: collect up to ETX or a short quiet gap.
-  if (auto blok = FZbieracz.dodaj(dane)) {
-    FCisza.stop();
-    blokCzytnika(*blok);
-    return;
-  }
-  if (!FZbieracz.pusty()) FCisza.start();
-}
-
-void Tpassword::blokCzytnika(const QByteArray& blok) {
-  if (!isVisible() || result() != 0) return;
-  haslo1->setText(dekodujBlokCzytnika(blok).left(haslo1->maxLength()));
-  ok();
-}
-
-void Tpassword::ok() {
-  if (!isVisible()) return;
-  zamknijCzytnik();
-  FWynik = app::zaloguj(haslo1->text(), FCel, FStacja, QDate::currentDate(), FBaza, FDialogi);
+  FLogowanie = false;
   accept();
 }
 
 void Tpassword::done(int r) {
-  zamknijCzytnik();
+  FCzytnikKart.close();
   QDialog::done(r);
 }
 

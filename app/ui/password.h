@@ -7,12 +7,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSerialPort>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/login.h"
 #include "app/ui/klawiat.h"
+#include "platform/card_reader.h"
 
 namespace vardum::app {
 
@@ -32,8 +31,8 @@ class Tpassword : public QDialog {
   // Shows the window modally and returns the operator (id −1 on cancel).
   R_oper wykonaj();
 
-  // A block delivered by the card reader (also used by tests).
-  void daneCzytnika(const QByteArray& dane);
+  // A card code delivered by the card reader: logs in with "*" + code.
+  void kartaCzytnika(const QString& kod);
 
   QWidget* panelG;
   QLineEdit* haslo1;
@@ -53,18 +52,15 @@ class Tpassword : public QDialog {
 
  private:
   void ok();
-  void otworzCzytnik();
-  void zamknijCzytnik();
-  void blokCzytnika(const QByteArray& blok);
+  void zaloguj(const QString& pole);
 
   int FCel;
   OperatorStore& FBaza;
   Dialogs& FDialogi;
   QString FStacja;
   CzytnikRFID FCzytnik;
-  QSerialPort* FPort = nullptr;
-  ZbieraczCzytnika FZbieracz;
-  QTimer FCisza;
+  platform::CardReader FCzytnikKart;
+  bool FLogowanie = false;  // a log-in query is running
   R_oper FWynik;
   static int s_otwarte;
 };

@@ -69,7 +69,7 @@ Tpytanie::Tpytanie(bool dwa_przyciski, const QString& tekst, bool domyslny_tak, 
   connect(przycisk_nie, &QToolButton::clicked, this, [this] { odpowiedz(false); });
   connect(przycisk_tak, &QToolButton::clicked, this, [this] { odpowiedz(true); });
 
-  TimeOut1 = new TTimeOut(this);
+  TimeOut1 = new util::TTimeOut(this);
   TimeOut1->setEnabled(false);
   TimeOut1->setTimeOutFlash(5);
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "app/dialogs.h"
-#include "app/ui/time_out.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::app {
 
@@ -28,7 +28,7 @@ class Tpytanie : public QDialog {
   QLabel* p;
   QToolButton* przycisk_nie;
   QToolButton* przycisk_tak;
-  TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
 
   static constexpr int kSzerokoscEtykiety = 436;
   static constexpr int kWysokoscEtykiety = 129;

@@ -70,7 +70,7 @@ OknoDotykowe::OknoDotykowe(QSize rozmiar, QColor kolor, QWidget* rodzic)
   auto* tlo = new QLabel(this);
   tlo->setGeometry(rect());
   tlo->setPixmap(app::tloOkna(size(), kolor));
-  TimeOut1 = new app::TTimeOut(this);
+  TimeOut1 = new util::TTimeOut(this);
   TimeOut1->setEnabled(false);
 }
 

@@ -15,9 +15,9 @@
 
 #include "app/dialogs.h"
 #include "app/ui/klawiat.h"
-#include "app/ui/time_out.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 
@@ -26,7 +26,7 @@ class OknoDotykowe : public QDialog {
   Q_OBJECT
  public:
   OknoDotykowe(QSize rozmiar, QColor kolor, QWidget* rodzic);
-  app::TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -12,6 +12,7 @@
 #include "app/dialogs.h"
 #include "app/login.h"
 #include "db/connection.h"
+#include "platform/folders.h"
 #include "sales/bill.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
@@ -59,6 +60,12 @@ class AutoryzacjaOkna : public Autoryzacja {
   std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int prawo, int cel) override {
     return app::autoryzuj(zalogowany, {prawo}, cel, FOkno, FBaza, FDialogi);
   }
+  std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) override {
+    return app::autoryzujZawsze({prawo}, cel, FOkno, FBaza, FDialogi);
+  }
+  std::optional<app::R_oper> zalogujDoOperacji(int cel) override {
+    return app::zalogujDoOperacji(cel, FOkno);
+  }
 
  private:
   app::LoginPrompt& FOkno;
@@ -78,6 +85,8 @@ struct KontekstSprzedazy {
   DrukBonow& druk;
   OperacjeRachunku& operacje;
   std::string folderDanych;  // layout file and table pictures
+  // The program's folder (quick amounts of the change window, "reszta.cfg").
+  std::string folderProgramu = platform::programFolder();
   // The main window's receipt picture refresh and receipt list visibility.
   std::function<void()> odswiezParagon = [] {};
   std::function<bool()> listaParagonowWidoczna = [] { return true; };

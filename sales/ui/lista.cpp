@@ -101,7 +101,7 @@ Tlista::Tlista(KontekstSprzedazy& k, Tr_edycja* stoliki, QWidget* rodzic)
   connect(dodaj_rachunek, &QToolButton::clicked, this, [this] { app::chronione([&] { doStolika(); }); });
   connect(basen, &QToolButton::clicked, this, [this] { app::chronione([&] { doBasenu(); }); });
 
-  TimeOut1 = new app::TTimeOut(this);
+  TimeOut1 = new util::TTimeOut(this);
   TimeOut1->setEnabled(false);
   rozmiesc();
 }

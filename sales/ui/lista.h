@@ -16,9 +16,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/ui/time_out.h"
 #include "sales/product_list.h"
 #include "sales/ui/kontekst.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 
@@ -64,7 +64,7 @@ class Tlista : public QDialog {
   QToolButton* zamknij;
   QToolButton* strona_gora;
   QToolButton* strona_dol;
-  app::TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -56,13 +56,13 @@ bool OperacjeRozliczenia::rozlicz(bool gotowkowy, Trachunek_szcz& okno) {
                  FDruk ? *FDruk : static_cast<DrukFiskalny&>(drukStacji));
   terminals::TUstawieniaStacji ustawieniaTerminala;
   OknoPlatnosciKartaQt oknoKarty(k.dm, ustawieniaTerminala, k.dialogi, &okno);
-  OknoResztyQt oknoReszty(k.folderDanych, &okno);
+  OknoResztyQt oknoReszty(k.folderProgramu, &okno);
   r.ustawOknoKarty(FOknoKarty ? FOknoKarty : &oknoKarty);
   r.ustawOknoReszty(FOknoReszty ? FOknoReszty : &oknoReszty);
 
   const std::string nipParagonu = nipDoParagonu(okno.nipLabel->text().toStdString());
-  const WynikPrzycisku w = gotowkowy ? r.gotowka(okno.rachunek(), k.oper, k.autoryzacja, nipParagonu)
-                                     : r.karta(okno.rachunek(), k.oper, k.autoryzacja, nipParagonu);
+  const WynikPrzycisku w = gotowkowy ? r.gotowka(okno.rachunek(), k.autoryzacja, nipParagonu)
+                                     : r.karta(okno.rachunek(), k.autoryzacja, nipParagonu);
   if (w.wyczyscNip) {
     okno.nipLabel->clear();
     zapiszOstatniNip("");

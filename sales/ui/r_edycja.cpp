@@ -72,7 +72,7 @@ Tr_edycja::Tr_edycja(KontekstSprzedazy& k, Trachunek_szcz* rachunek, QWidget* ro
   Image1->setFocusPolicy(Qt::NoFocus);
   Image1->setAutoRaise(true);
   connect(Image1, &QToolButton::clicked, this, &QDialog::reject);
-  TimeOut1 = new app::TTimeOut(this);
+  TimeOut1 = new util::TTimeOut(this);
   TimeOut1->setEnabled(false);
 
   rozmiesc(100);

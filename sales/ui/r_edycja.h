@@ -11,9 +11,9 @@
 
 #include <array>
 
-#include "app/ui/time_out.h"
 #include "sales/tables.h"
 #include "sales/ui/kontekst.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 
@@ -42,7 +42,7 @@ class Tr_edycja : public QDialog {
   std::array<QLabel*, 49> k{};         // k11 … k77
   std::array<QToolButton*, 5> sale{};  // sala1 … sala5
   QToolButton* Image1;
-  app::TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;

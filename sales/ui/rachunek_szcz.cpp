@@ -204,7 +204,7 @@ Trachunek_szcz::Trachunek_szcz(KontekstSprzedazy& k, QWidget* rodzic)
     connect(b, &QToolButton::clicked, this, [this, n = std::string(n)] { operacjaPozniejsza(n); });
   }
 
-  TimeOut1 = new app::TTimeOut(this);
+  TimeOut1 = new util::TTimeOut(this);
   TimeOut1->setTimeOutFlash(5);
   TimeOut1->setEnabled(false);
   rozmiesc();

@@ -16,10 +16,10 @@
 #include <map>
 #include <memory>
 
-#include "app/ui/time_out.h"
 #include "sales/bill.h"
 #include "sales/bill_ops.h"
 #include "sales/ui/kontekst.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::sales {
 
@@ -71,7 +71,7 @@ class Trachunek_szcz : public QDialog {
   QLabel* DBText1;
   QLabel* nipLabel;
   QLineEdit* Edit1;
-  app::TTimeOut* TimeOut1;
+  util::TTimeOut* TimeOut1;
   QToolButton* Image1;
   QToolButton* usun_pozycje;
   QToolButton* edytuj_pozycje;

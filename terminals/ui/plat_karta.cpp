@@ -15,7 +15,6 @@
 namespace vardum::terminals {
 
 namespace {
-constexpr int kTimeOutMs = 120000;
 const char* const kZielony = "background-color: #00a000; color: white;";
 const char* const kSzary = "background-color: #a0a0a0; color: white;";
 const char* const kNaGotowke = "background-color: #669900; color: white;";  // 39270 as BGR
@@ -109,13 +108,15 @@ Tplat_karta::Tplat_karta(db::TDM1& dm, TUstawienia& ustawienia,
   });
   kwota->installEventFilter(this);
   wprowadz->installEventFilter(this);
-  FTimeOut.setSingleShot(true);
-  FTimeOut.setInterval(kTimeOutMs);
-  connect(&FTimeOut, &QTimer::timeout, this, [this] {
+  // Every key and touch anywhere restarts the count; time up is "Wróć".
+  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1->setTimeOutFlash(5);
+  TimeOut1->setEnabled(false);  // counts from the show on
+  TimeOut1->OnTimeOut = [this] {
     if (term_plat && term_plat->wTrakcie()) return;
     FPlatnosc.wroc();
     koniec();
-  });
+  };
 }
 
 Tplat_karta::~Tplat_karta() = default;
@@ -145,9 +146,9 @@ int Tplat_karta::exec() {
   if (FPlatnosc.wynik() == TWynikOkna::OK) return QDialog::Accepted;
   kwota->setFocus();
   kwota->selectAll();
-  FTimeOut.start();
+  TimeOut1->setEnabled(true);
   const int r = QDialog::exec();
-  FTimeOut.stop();
+  TimeOut1->setEnabled(false);
   return r;
 }
 
@@ -178,7 +179,7 @@ void Tplat_karta::ustaw_dostepnosc(bool enabled) {
 }
 
 void Tplat_karta::potwierdzClick() {
-  FTimeOut.stop();  // a time-out must not end the window while the terminal works
+  TimeOut1->setEnabled(false);  // a time-out must not end the window while the terminal works
   FPlatnosc.ustawKwote(kwotaEdycji());
   std::string tekst;
   ustaw_dostepnosc(false);
@@ -189,7 +190,7 @@ void Tplat_karta::potwierdzClick() {
   if (ok) odswiez();
   kwota->setFocus();
   kwota->selectAll();
-  FTimeOut.start();
+  TimeOut1->setEnabled(true);
 }
 
 void Tplat_karta::nagotowkeClick() {
@@ -213,7 +214,6 @@ void Tplat_karta::koniec() {
 }
 
 void Tplat_karta::keyPressEvent(QKeyEvent* e) {
-  FTimeOut.start();
   if (e->key() == Qt::Key_Escape) {
     if (!wroc->isHidden()) wroc->click();
     return;

@@ -8,9 +8,9 @@
 #include "terminals/potwierdzenie_db.h"
 #include "terminals/term_plat.h"
 #include "terminals/ui/lent_widgets.h"
+#include "util/ui/time_out.h"
 
 #include <QDialog>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -57,7 +57,8 @@ class Tplat_karta : public QDialog {
   TZapisPotwierdzeniaDb FZapis;
   std::unique_ptr<Tterm_plat> term_plat;
   TPlatnoscKarta FPlatnosc;
-  QTimer FTimeOut;
+  // The dialog time-out: idle time goes back (off while the terminal works).
+  util::TTimeOut* TimeOut1;
 
   QLabel* dozaplaty;
   QLabel* karta;

@@ -146,21 +146,6 @@ class JedenOperator : public OperatorStore {
 };
 }  // namespace
 
-TEST(LogowanieOkno, CardReaderBlockLogsInOnce) {
-  JedenOperator baza;
-  ScriptedDialogs d;
-  Tpassword okno(cel::kStanowisko, baza, d, "S", {});
-  potem([&] {
-    okno.daneCzytnika(
-        "\x02"
-        "1234");
-    okno.daneCzytnika("5678\r\x03");
-  });
-  const R_oper r = okno.wykonaj();
-  EXPECT_EQ(r.nazwisko, "Nowak");
-  EXPECT_EQ(baza.cele, QList<int>{561});
-}
-
 TEST(LogowanieOkno, TypedEntryUpperCasedAndCancel) {
   JedenOperator baza;
   ScriptedDialogs d;

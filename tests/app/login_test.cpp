@@ -77,41 +77,11 @@ TEST(Logowanie, EntryForms) {
   EXPECT_EQ(rozpoznajWejscie("*" + QString(40, '9'), &fakeHash).haslo.size(), 30);
 }
 
-TEST(Logowanie, CardReaderBlocks) {
-  struct Case {
-    QByteArray blok;
-    const char* pole;
-  } cases[] = {
-      {QByteArray("\x02"
-                  "12345678\r\x03"),
-       "*12345678"},
-      {QByteArray("  ABC  "), "*ABC"},
-      {QByteArray("\x02\x01\xA0\x33\x03", 5), "*01A033"},  // non-printable: hexadecimal of every byte
-      {QByteArray("AB\x05"
-                  "C"),
-       "*41420543"},
-      {QByteArray("ABC\x05"), "*ABC"},  // the last byte may be anything
-  };
-  for (const auto& c : cases) EXPECT_EQ(dekodujBlokCzytnika(c.blok), QString::fromUtf8(c.pole)) << c.pole;
-}
-
-TEST(Logowanie, ReaderBlockInSeveralReadsIsOneCard) {
-  ZbieraczCzytnika z;
-  EXPECT_FALSE(
-      z.dodaj("\x02"
-              "1234"));
-  EXPECT_FALSE(z.dodaj("56"));
-  auto blok = z.dodaj(
-      "78\x03\x02"
-      "99");
-  ASSERT_TRUE(blok);
-  EXPECT_EQ(dekodujBlokCzytnika(*blok), "*12345678");
-  // A reader without ETX: the quiet gap ends the block.
-  auto reszta = z.domknij();
-  ASSERT_TRUE(reszta);
-  EXPECT_EQ(*reszta, QByteArray("\x02"
-                                "99"));
-  EXPECT_FALSE(z.domknij());
+TEST(Logowanie, CardCodeGoesInWithAStar) {
+  EXPECT_EQ(wejscieKarty("0012345678"), "*0012345678");
+  // The longest card number the log-in compares arrives whole.
+  const QString karta(30, '7');
+  EXPECT_EQ(rozpoznajWejscie(wejscieKarty(karta), &fakeHash).haslo, karta);
 }
 
 TEST(Logowanie, SuccessWritesTheRecord) {
@@ -242,6 +212,50 @@ TEST(Prawa, AuthorisingPattern) {
   okno.wyniki = {wyczyscWynik({})};
   EXPECT_FALSE(autoryzuj(bez, {205}, cel::kRachunek, okno, baza, d));
   EXPECT_TRUE(d.teksty().isEmpty());
+}
+
+// Taking money always asks who does it, even when the operator logged in at
+// the station holds the right: the answer is the one who logged in now.
+TEST(Prawa, AlwaysAskingForm) {
+  FakeStore baza;
+  baza.prawa[7] = {149};
+  baza.prawa[8] = {1};
+  const R_oper uprawniony{"Kowalski Jan", 7};
+  const R_oper bez{"Nowak Anna", 8};
+  ScriptedDialogs d;
+  FakePrompt okno;
+
+  okno.wyniki = {uprawniony};
+  auto r = autoryzujZawsze({149}, cel::kGotowka, okno, baza, d);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->id, 7);
+  EXPECT_EQ(okno.cele, QList<int>{568});
+
+  // Refused: the rights message, nobody authorised.
+  okno.wyniki = {bez};
+  EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
+  EXPECT_EQ(d.teksty(), QStringList{QString::fromUtf8("Nie masz uprawnień!")});
+
+  // Cancelled or a log-in the window refused: no rights query, no message.
+  d.wyczysc();
+  const int zapytan = baza.zapytaniaOPrawa;
+  R_oper odrzucony = wyczyscWynik({});
+  odrzucony.id = -2;
+  okno.wyniki = {wyczyscWynik({}), odrzucony};
+  EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
+  EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
+  EXPECT_EQ(baza.zapytaniaOPrawa, zapytan);
+  EXPECT_TRUE(d.teksty().isEmpty());
+  EXPECT_EQ(okno.cele, (QList<int>{568, 565, 565, 565}));
+
+  // Without a rights check (goods-issue note): whoever logs in, or nothing.
+  okno.wyniki = {bez, wyczyscWynik({})};
+  r = zalogujDoOperacji(cel::kWZ, okno);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->id, 8);
+  EXPECT_FALSE(zalogujDoOperacji(cel::kWZ, okno));
+  EXPECT_EQ(okno.cele.mid(4), (QList<int>{570, 570}));
+  EXPECT_EQ(baza.zapytaniaOPrawa, zapytan);
 }
 
 TEST(Prawa, ClearedRecordKeepsIdPr) {

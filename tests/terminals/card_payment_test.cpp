@@ -50,6 +50,33 @@ TEST(PlatnoscKarta, ApprovedAmountCountsNotTheAskedOne) {
   EXPECT_EQ(o.kwota(), 25.0L);
 }
 
+// The terminal is never asked for more than the card part still unpaid:
+// typing more than that charges only what the receipt records by card.
+TEST(PlatnoscKarta, TerminalIsAskedAtMostTheUnpaidCardPart) {
+  struct Przypadek {
+    std::int64_t karta, zaplacono;
+    long double wpisano, pytano;
+  } przypadki[] = {
+      {5000, 0, 80.0L, 50.0L},
+      {5000, 2000, 80.0L, 30.0L},
+      {5000, 2000, 10.0L, 10.0L},
+      {5000, 4999, 1.0L, 0.01L},
+  };
+  for (const auto& p : przypadki) {
+    auto o = okno(p.karta, 0, p.zaplacono);
+    o.ustawKwote(p.wpisano);
+    long double pytano = -1;
+    EXPECT_TRUE(o.realizuj(
+        [&pytano](long double& kwota) {
+          pytano = kwota;
+          return true;
+        },
+        nullptr));
+    EXPECT_NEAR(static_cast<double>(pytano), static_cast<double>(p.pytano), 1e-9) << p.wpisano;
+    EXPECT_LE(o.platnosc_zaplacono(), p.karta);
+  }
+}
+
 TEST(PlatnoscKarta, ZeroAmountIsRefusedWithoutTheTerminal) {
   auto o = okno(5000, 0);
   o.ustawKwote(0.004L);

@@ -3,6 +3,7 @@
 // output; each question of the terminal is answered by one line of standard
 // input ("tak", "nie", a typed value, or "przerwij" for Abort).
 #include "db/connection.h"
+#include "platform/station_identity.h"
 #include "terminals/potwierdzenie_db.h"
 #include "terminals/term_plat.h"
 #include "tools/admin/commands.h"
@@ -135,7 +136,12 @@ int terminal(const QStringList& args) {
   term.PortWyszukiwania = static_cast<uint16_t>(port_wyszukiwania);
   term.typ_plat = rodzaj.toLatin1().at(0);
   term.id_plat = id_dok;
-  term.id_stacji = qEnvironmentVariable("VARDUM_STATION_ID").toStdString();
+  // The station field Paytel and Pekao receive: this station's identity, as
+  // the station itself sends it; VARDUM_STATION_ID overrides it.
+  const QString id_env = qEnvironmentVariable("VARDUM_STATION_ID").trimmed();
+  platform::SettingsStore magazyn;
+  term.id_stacji = id_env.isEmpty() ? platform::stationIdentity(magazyn) : id_env.toStdString();
+  if (dm) dm->setStationId(term.id_stacji);
   term.komunikat = [](const std::string& t) { wypisz(t); };
 
   TEtykietaPamiec status;

@@ -120,4 +120,31 @@ TEST_F(LogowanieBaza, WindowLookUps) {
   EXPECT_FALSE(b.kaucjeZdefiniowane(3));
   EXPECT_FALSE(b.paragonOtwarty(-1, "BAR1"));
   EXPECT_FALSE(b.otwarteStoliki("BAR1", "Kowalski Jan"));
+
+  auto wiersz = [&](const char* punkt, int stolik, const char* operator_) {
+    exec(
+        std::string("insert into JXT_KOSZYK (ID_SPRZEDAZY, STOLIK, ILOSC, CENA, NAZWA, OPERATOR) values ('") +
+        punkt + "', " + std::to_string(stolik) + ", 1, 10, 'Kawa', '" + operator_ + "')");
+  };
+  // The receipt tables (the station's, below 0, and 0) and other operators'
+  // or other sale points' tables are no open table of this operator.
+  wiersz("BAR1", -1, "Kowalski Jan");
+  wiersz("BAR1", 0, "Kowalski Jan");
+  wiersz("BAR1", 5, "Nowak Anna");
+  wiersz("KAW1", 6, "Kowalski Jan");
+  EXPECT_FALSE(b.otwarteStoliki("BAR1", "Kowalski Jan"));
+  EXPECT_TRUE(b.otwarteStoliki("BAR1", "Nowak Anna"));
+  wiersz("BAR1", 7, "Kowalski Jan");
+  EXPECT_TRUE(b.otwarteStoliki("BAR1", "Kowalski Jan"));
+
+  // The receipt picture looks at its own table of its own sale point.
+  EXPECT_TRUE(b.paragonOtwarty(-1, "BAR1"));
+  EXPECT_FALSE(b.paragonOtwarty(-2, "BAR1"));
+  EXPECT_FALSE(b.paragonOtwarty(-1, "KAW1"));
+
+  // Only deposit definitions in use, of this warehouse, count.
+  exec("insert into DEF_KAUCJE (ID, ID_MAG_SPIS, WYLACZONY) values (1, 3, 'T')");
+  exec("insert into DEF_KAUCJE (ID, ID_MAG_SPIS, WYLACZONY) values (2, 4, 'N')");
+  EXPECT_FALSE(b.kaucjeZdefiniowane(3));
+  EXPECT_TRUE(b.kaucjeZdefiniowane(4));
 }

@@ -1,27 +1,12 @@
--- SQL statements the station runs, each after a comment line naming the
--- operation or window that runs it. Entries are separated by a blank line;
--- statements contain no blank lines. Parameters are written ":NAME".
--- Statements assembled at run time from pieces are given in a representative
--- full form. tests/db/integration/statements_test.cpp prepares every entry.
+-- SQL statements of the parts of the station whose texts are not yet
+-- listed by their library (see db/named_sql.h: the libraries list the texts
+-- they run, and the statement check prepares those). Each entry: a comment
+-- line naming the operation or window, then the statement; entries are
+-- separated by a blank line. Parameters are written ":NAME". Statements
+-- assembled at run time are given in a representative full form.
 
 -- Start-up: company name
 select NAZWA from FIRMA where ID = :ID;
-
--- Main window: open receipt picture
-select ID from JXT_KOSZYK where STOLIK = :STOLIK and ID_SPRZEDAZY = :ID_SPRZEDAZY;
-
--- Main window: deposit returns button, deposit definitions check
-select 'T'
-from DEF_KAUCJE D
-where D.WYLACZONY = 'N' and
-      D.ID_MAG_SPIS = :ID_MAG_SPIS rows 1;
-
--- Main window: open-tables check
-select 'T' as CZY_SA
-from JXT_KOSZYK S
-where S.ID_SPRZEDAZY = :ID_SPRZEDAZY and
-      S.STOLIK > 0 and
-      S.OPERATOR = :OPERATOR;
 
 -- Basket entry: goods item data
 select M.CENA_WARZONA as CENA_ZAK_WARZONA, M.JM, M.CENA_SPRZEDAZY as CENA, M.VAT_SPRZ as VAT_OPIS, PKWIU,
@@ -152,191 +137,6 @@ where K.ID_SPRZEDAZY = :ID_SPRZEDAZY
       and coalesce((select U.BONOWNIK from USLUGI U where U.ID = K.ID_MAG and K.TYP = 'U'),
         (select M.BONOWNIK from MAGAZYN M where M.ID = K.ID_MAG and K.TYP = 'M')) = :BONOWNIK;
 
--- Connection: server time
-select localtimestamp as DATA from RDB$DATABASE rows 1;
-
--- Order-ticket number
-select GEN_ID(JXT_WYDRUK,1) as NUMER from rdb$database;
-
--- Back-office setting by field name
-select P_STRING100 from POMOCNICZA where POLE = :POLE;
-
--- Station description: read
-select OPIS from KOMPUTERY_OPIS where MAC = :MAC;
-
--- Station description: write
-update or insert into KOMPUTERY_OPIS (MAC, OPIS)
-     values (:MAC, :OPIS)
-     matching (MAC);
-
--- Warehouse of a product
-select MAGAZYN from MAGAZYN where ID = :ID;
-
--- Re-point deposits (kaucje_przepnij)
-update KAUCJE K
-set K.TYP_POWIAZANE = :TYP_NEW,
-    K.ID_POWIAZANE = :ID_NEW
-where K.TYP_POWIAZANE = :TYP_OLD and
-      K.ID_POWIAZANE = :ID_OLD and
-      (K.ILOSC_WYD <> 0 or K.ILOSC_ZWROT <> 0);
-
--- Stock change
-execute procedure MAGAZYN_MODYFIKACJA(:TYP_DOK, :ID_DOK_POZ, :ID_IDENTF);
-
--- Stock clean-up
-execute procedure MAGAZYN_TMP_CZYSC;
-
--- Payment row of a receipt
-update or insert into DET_NAG_PL (ID_NAG, RODZAJ, KONTO, KWOTA)
-values (:ID_NAG, :RODZAJ, (select KONTO
-                           from ZWROC_KONTO_PLATNOSCI('P', :ID_NAG, :RODZAJ)), :KWOTA)
-matching (RODZAJ, ID_NAG);
-
--- Payment row of a receipt
-delete from DET_NAG_PL where RODZAJ = :RODZAJ and ID_NAG = :ID_NAG;
-
--- Related goods choice: service name
-select NAZWA from USLUGI 
-where ID = :ID;
-
--- Related goods choice: option groups
-select P.OPCJE_GRUPA, count(P.ID) as ILE, max(P.ID) as ID
-from USLUGI_POWIAZANE P
-where P.ID_USLUGI = :ID and  P.WYLACZONA = 'N' and P.OPCJE_GRUPA <> 'N' group by 1
-order by P.OPCJE_GRUPA;
-
--- Maximum discount
-select MAX_RABAT, MODYFIKACJA_CENY from MAGAZYN where ID = :ID;
-
--- Maximum discount
-select MAX_RABAT, MODYFIKACJA_CENY from USLUGI where ID = :ID;
-
--- Journal entry
-insert into HISTORIA(GDZIE,CO_ZROBIONO,OPERATOR,KOMPUTER,WERSJA) values (:GDZIE,:CO_ZROBIONO,:OPERATOR,:KOMPUTER,:WERSJA);
-
--- Table to issue note: register of the warehouse
-select REJESTR from MAGAZYNY_SPIS where ID = :ID;
-
--- Table to issue note: basket rows
-select * from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK;
-
--- Table to issue note: header
-insert into WZ_NAG (DATA_WYDANIA, FIRMA, KOMPUTER, MIESIAC, NETTO, NR, OPIS, ROK,
-                    SERIA, VAT, ID_OPERATORA)
-values (:DATA_WYDANIA, :FIRMA, :KOMPUTER, :MIESIAC, :NETTO, -1, :OPIS, :ROK,
-        :SERIA, :VAT, :ID_OPERATORA) returning ID;
-
--- Table to issue note: lines, identification, components
-insert into WZ_POZ
-  (CENA_SPRZ_BRUTTO, CENA_ZAK_BRUTTO, ID_KOREKTY, ID_MAG, ID_NAG, ILOSC,
-   J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, MC, NAZWA, NUMER, PKWIU,
-   RABAT, TYP, VAT_SPRZ_OPIS, TYP_OPLATY)
-values
-  (:CENA_SPRZ_BRUTTO, :CENA_ZAK_BRUTTO, -1, :ID_MAG, :ID_NAG,
-   :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :MC, :NAZWA,
-   :NUMER, :PKWIU, :RABAT, :TYP, :VAT_SPRZ_OPIS, :TYP_OPLATY) returning ID;
-
--- Table to issue note: lines, identification, components
-update MAGAZYN_IDENTF_DOK set TYP_DOK = :TYP_NEW, ID_DOK_POZ = :ID_NEW where ID_DOK_POZ = :ID_OLD and TYP_DOK = :TYP_OLD;
-
--- Table to issue note: lines, identification, components
-select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID;
-
--- Table to issue note: lines, identification, components
-insert into WZ_POZ_POW
-  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_WZ_POZ, ILOSC, K_MAGAZYNOWE,
-   K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)
-values
-  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_WZ_POZ, :ILOSC,
-   :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID;
-
--- Table to issue note: numbering
-select max(NR) as NUMER from WZ_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and MIESIAC = :MIESIAC;
-
--- Table to issue note: numbering
-update WZ_NAG N set N.NR = :NR where N.ID = :ID;
-
--- Table to issue note: delete basket rows
-delete from JXT_KOSZYK where ID_SPRZEDAZY = :ID and STOLIK = :STOLIK;
-
--- Table to room: guest and room for the confirmation
-select (IMIE || ' ' || NAZWISKO) as KURACJUSZ, P.NUMER as ID_POKOJU from KURACJUSZE K join POKOJE P on P.ID = K.ID_POKOJU1 where K.ID = :ID;
-
--- Table to room: guest basket rows and components
-insert into KURACJUSZE_KOSZYK
-  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, ID_KURACJUSZA,
-   ID_MAG, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER, KONTO_KSIEGOWE,
-   KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR, PKWIU, RABAT,
-   SERIA, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, ZAZNACZONY)
-values
-  (:CENA, :CENA_ZAK_WARZONA, :DATA_WPISU, :ID_GRUPOWANIA, :ID_KURACJUSZA,
-   :ID_MAG, :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :KOMPUTER,
-   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, :NAZWA, :NUMER, :OPERATOR,
-   :PKWIU, :RABAT, :SERIA, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, :ZAZNACZONY) returning ID;
-
--- Table to room: guest basket rows and components
-insert into KURACJUSZE_KOSZYK_POW
-  (CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_KURACJUSZE_KOSZYK, ID_MAG,
-   ILOSC, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, VAT_SPRZ, VAT_SPRZ_OPIS)
-values
-  (:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA,:ID_KURACJUSZE_KOSZYK, :ID_MAG,
-   :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) returning ID;
-
--- Printout history: begin
-insert into WYD_HIS (NR_WYD, ID_OPERATORA, KOMPUTER, ID_POWIAZANE, RODZAJ_POWIAZANE, WERSJA, WERSJA_PG)
-values (:NR_WYD, :ID_OPERATORA, :KOMPUTER, :ID_POWIAZANE, :RODZAJ_POWIAZANE, :WERSJA, :WERSJA_PG)
-returning ID;
-
--- Printout history: begin
-insert into WYD_HIS_PARAM (ID_WYD_HIS, PARAMETRY)
-values (:ID_WYD_HIS, :PARAMETRY) returning ID_WYD_HIS;
-
--- Printout history: printer and export records
-insert into WYD_HIS_DRUKARKA (ID_NAG, DRUKARKA, KOPII, RODZAJ)
-values (:ID_NAG, :DRUKARKA, :KOPII, :RODZAJ);
-
--- Document lock: take
-insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values (:UNIKAT, :ID_DOK, :MAC, :OPERATOR);
-
--- Document lock: holder
-select KO.OPIS, O.NAZWISKO from UNIKATY_AKTYWNE UA left join KOMPUTERY_OPIS KO on KO.MAC = UA.MAC and trim(KO.OPIS) <> trim(KO.MAC) left join OPERATORZY O on O.ID = UA.OPERATOR where UA.UNIKAT = :UNIKAT and UA.ID_DOK = :ID_DOK;
-
--- Document lock: release clean-up
-execute procedure UNIKATY_CZYSC;
-
--- Basket: full rows and component rows
-select * from JXT_KOSZYK where ID_SPRZEDAZY = :BAR and STOLIK = :STOLIK;
-
--- Basket: full rows and component rows
-select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID_JXT_KOSZYK;
-
--- Bill: single-column updates
-update JXT_KOSZYK set RABAT = :RABAT where ID = :ID;
-
--- Bill: single-column updates
-update JXT_KOSZYK set CENA = :CENA where ID = :ID;
-
--- Bill: single-column updates
-update JXT_KOSZYK set ILOSC = :ILOSC where (ID = :ID);
-
--- Bill: single-column updates
-update JXT_KOSZYK set STOLIK = :STOLIK where ID = :ID;
-
--- Bill: single-column updates
-update JXT_KOSZYK set PODRACHUNEK = :PODRACHUNEK where ID = :ID;
-
--- Bill: single-column updates
-update JXT_KOSZYK set PODRACHUNEK = '1' where ID = :ID;
-
--- Bill: single-column updates
-update JXT_KOSZYK set KOLEJNOSC = :KOLEJNOSC where ID = :ID;
-
--- Bill: single-column updates
-update JXT_KOSZYK set WYDRUK_NR = :WYDRUK_NR where (ID = :ID);
-
--- Bill window: pass button visibility
-select 'T' from KARNET_KWOTOWY K where K.AKTYWNY = 'T' and K.WAZNOSC_DO >= current_date and K.KWOTA_DO_WYKORZYSTANIA>0.00 rows 1;
-
 -- Receipt settlement: numbering
 select coalesce(max(NR),0)+1 as NUMER from DET_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and MIESIAC = :MIESIAC and NR > 0;
 
@@ -358,10 +158,6 @@ update KASA set NR = :NR where ID = :ID;
 -- Pool transfer: delete moved row
 delete from JXT_KOSZYK K where K.ID = :ID;
 
--- Tables window: open tables
-select distinct STOLIK, list(distinct OPERATOR,'|') as KELNER from JXT_KOSZYK where ID_SPRZEDAZY = :ID_SPRZEDAZY and STOLIK > 0
-group by STOLIK;
-
 -- Related goods window: switch a good
 update USLUGI_POWIAZANE set WYLACZONA = 'T' where ID = :ID;
 
@@ -376,34 +172,6 @@ select RABAT_KARNET from MAGAZYN where ID = :ID;
 
 -- Pass payment: pass discounts
 select RABAT_KARNET from USLUGI where ID = :ID;
-
--- Receipt printout: advance lines
-select P.NAZWA, P.CENA_SPRZ_NETTO, P.VAT_SPRZ_OPIS, P.RABAT, P.ILOSC, P.J_M
-from FK_ZALICZKI Z
-join FK_POZ P on P.ID_NAG = Z.ID_FK_ZAL
-where Z.ID_FK_NAG = :ID
-order by Z.ID_FK_ZAL, P.ID;
-
--- Receipt printout: deposit lines
-select D.NR_DRUK_FISK, K.CENA, sum(K.ILOSC_WYD) as ILOSC_WYD, sum(K.ILOSC_ZWROT) as ILOSC_ZWROT
-from KAUCJE_DOK(:ZRODLO_TABELA, :ZRODLO_ID) K
-join DEF_KAUCJE D on D.ID = K.ID_DEF_KAUCJE
-group by D.NR_DRUK_FISK, K.CENA
-order by D.NR_DRUK_FISK, K.CENA;
-
--- Receipt printout: deposit return number
-select NR_CALY from KAUCJE_NAG where ID = :ID;
-
--- Issue note printout
-select NR_CALY, OPIS from WZ_NAG where ID = :ID;
-
--- Issue note printout
-select NAZWA, ILOSC, J_M
-from WZ_POZ
-where ID_NAG = :ID;
-
--- Card payment window: amount paid
-select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = :ID_POW and STATUS = 'T';
 
 -- Payment form change: register accounts
 select KONTO_KASA, KP_GOTOWKA from FK_REJETRY where REJESTR = :SERIA;
@@ -460,40 +228,10 @@ where M.WYLACZONE = 'N' and
       M.KRESKOWY = :KRESKOWY and
       M.GRUPA in ('', 'A', 'B', 'C');
 
--- Bill window: row view
-select K.DATA_WPISU, K.ID_GRUPOWANIA, K.ILOSC, K.NAZWA, K.CENA, K.ID, K.ID_MAG, K.TYP, K.STOLIK, K.NUMER,
-       K.RABAT, K.WYDRUK_NR, K.OPERATOR, K.KOLEJNOSC, coalesce(U.MAX_RABAT, M.MAX_RABAT, 0) as RABAT_MAX,
-       coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK,
-       (select list(UM.NAZWA, ', ')
-        from JXT_KOSZYK_POW UP
-        join MAGAZYN UM on UM.ID = UP.ID_MAG
-        where UP.ID_JXT_KOSZYK = K.ID) as SKLADNIKI, K.WYDRUK_OPIS, K.MODYFIKACJA_CENY, K.PODRACHUNEK,
-       KA.ID as KAUCJE_ID, KA.ID_DEF_KAUCJE as KAUCJE_ID_DEF_KAUCJE, KA.ILOSC_WYD as KAUCJE_ILOSC_WYD,
-       KA.KONTO_ZWROT as KAUCJE_KONTO_ZWROT, KA.KONTO_WYDANIE as KAUCJE_KONTO_WYDANIE,
-       KA.K_ROZLICZENIA_KAUCJI as KAUCJE_K_ROZLICZENIA_KAUCJI, KA.ILOSC_ZWROT as KAUCJE_ILOSC_ZWROT,
-       KA.CENA as KAUCJE_CENA, P.ID_MAG as KAUCJE_ID_MAG_POW, MK.RODZAJ_KAUCJI as KAUCJE_RODZAJ,
-       MK.MNOZNIK as KAUCJE_MNOZNIK, coalesce(M.MAGAZYN, U.MAGAZYN) as MAGAZYN
-from JXT_KOSZYK K
-left join MAGAZYN M on M.ID = K.ID_MAG and K.TYP = 'M'
-left join USLUGI U on U.ID = K.ID_MAG and K.TYP = 'U'
-left join KAUCJE_DOK('JXT_KOSZYK', K.ID) KA on 1 = 1
-left join JXT_KOSZYK_POW P on P.ID = iif(KA.TYP_POWIAZANE = 'T', KA.ID_POWIAZANE, null)
-left join MAG_KAUCJE MK on MK.ID_DEF_KAUCJE = KA.ID_DEF_KAUCJE and MK.TYP_POWIAZANE = iif(KA.TYP_POWIAZANE = 'T', 'M', K.TYP) and --
-      MK.ID_POWIAZANE = iif(KA.TYP_POWIAZANE = 'T', P.ID_MAG, K.ID_MAG)
-where K.STOLIK = :STOLIK and
-      K.ID_SPRZEDAZY = :BAR
-order by K.KOLEJNOSC, K.ID;
-
 -- Receipt settlement: header
 insert into DET_NAG (FIRMA, NETTO, VAT,  MIESIAC, NR, ROK, KOMPUTER, SERIA, ID_ZATWIERDZIL)
 values (:FIRMA, :NETTO, :VAT, :MIESIAC, -1, :ROK, :KOMPUTER, :SERIA, :ID_ZATWIERDZIL)
 returning ID;
-
--- Bill item delete: marked rows
-delete from JXT_KOSZYK where (ID in (1,2,3));
-
--- Bill item delete: current row
-delete from JXT_KOSZYK where ID = :ID;
 
 -- Related goods window: grid
 select P.*, M.NAZWA, M.JM, M.CENA_WARZONA, S.NAZWA as MAGAZYN_NAZWA, M.ILOSC as STAN
@@ -534,39 +272,6 @@ where ID_SPRZEDAZY = :ID_SPRZEDAZY and
 STOLIK = :STOLIK
 group by 2, 4, 5
 order by 1;
-
--- Receipt printout: goods lines of DET_POZ
-select NAZWA,CENA_SPRZ_NETTO,VAT_SPRZ_OPIS,RABAT,ILOSC,J_M from DET_POZ where ID_NAG = :ID order by ID;
-
--- Receipt printout: goods lines of FK_POZ
-select NAZWA,CENA_SPRZ_NETTO,VAT_SPRZ_OPIS,RABAT,ILOSC,J_M from FK_POZ where ID_NAG = :ID order by ID;
-
--- Receipt printout: header of DET_NAG
-select NR_CALY as NUMER,
-       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'G') as KWOTA_GOTOWKA,
-       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'K') as KWOTA_KARTA,
-       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'R') as KWOTA_KARNET,
-       (select KWOTA from DET_NAG_PL where ID_NAG = N.ID and RODZAJ = 'P') as KWOTA_PRZELEW,
-       (select sum(KWOTA) from DET_NAG_PL where ID_NAG = N.ID and RODZAJ not in ('G', 'K', 'R', 'P')) as KWOTA_PL_INNA,
-coalesce((select K.NIP from KLIENCI K where K.NIP_CYFRY = X.NIP rows 1), X.NIP) as NIP
-from DET_NAG N
-left join DET_NIP X on X.ID_DET_NAG = N.ID
-where ID = :ID;
-
--- Receipt printout: header of FK_NAG
-select NUMER_CALY as NUMER,
-       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'G') as KWOTA_GOTOWKA,
-       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'K') as KWOTA_KARTA,
-       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'R') as KWOTA_KARNET,
-       (select KWOTA from FK_NAG_PL where ID_NAG = N.ID and RODZAJ = 'P') as KWOTA_PRZELEW,
-       (select sum(KWOTA) from FK_NAG_PL where ID_NAG = N.ID and RODZAJ not in ('G', 'K', 'R', 'P')) as KWOTA_PL_INNA,
-PLATNIK_NIP as NIP
-from FK_NAG N
-where ID = :ID;
-
--- Card payment confirmation record
-insert into KARTA_POTW_ZAPL (OPERATOR, KOMP, RODZAJ, ID_POW, POTW, KWOTA, STATUS)
-values (:OPERATOR, :KOMP, :RODZAJ, :ID_POW, :POTW, :KWOTA, :STATUS);
 
 -- Payment form change: receipt
 select D.FIRMA, iif(A.ID_NAG is null, 'N', 'T') as ANULACJA, D.SERIA, D.NR_CALY
@@ -694,44 +399,6 @@ where REJESTR <> 'ZL' and REJESTR <> 'DF' and REJESTR <> 'PR'
 and REJESTR <>  'PF'
 order by NAZWA;
 
--- Operator log-in: typed password (base query with the blocking expression)
-select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL,
-       iif(O.UHPNO is not null and O.UHPNO <> 'T' and O.ID_PRACOWNIKA is not null and O.PRACOWNIK_VARDUM = 'N',
-         case
-           when exists(select 1 from PRACOWNICY_CHOROBOWE C where C.ID_PRACOWNIKA = O.ID_PRACOWNIKA and current_date between C.OD_ and C.DO_) then 'C'
-           when exists(select 1 from PRACOWNICY_URLOPY U where U.ID_PRACOWNIKA = O.ID_PRACOWNIKA and U.PLAN_URLOP = 'U' and current_date between U.OD_ and U.DO_) then 'U'
-           when O.UHPNO <> 'N' then 'N'
-           when exists(select 1 from PRACOWNICY_DELEGACJE D where D.ID_PRACOWNIKA = O.ID_PRACOWNIKA and localtimestamp between D.OD_ and D.DO_) then 'N'
-           when exists(select 1 from PRACOWNICY_CZAS_PR_DEF R where R.ID_PRACOWNIKA = O.ID_PRACOWNIKA and R.RODZAJ = 'R' and R.DZIEN between current_date - 1 and current_date
-                       and localtimestamp between dateadd(-30 minute to cast(R.DZIEN || ' ' || R.OD_ as timestamp))
-                                              and dateadd(30 minute to cast(iif(R.DO_ < R.OD_, R.DZIEN + 1, R.DZIEN) || ' ' || R.DO_ as timestamp))) then 'N'
-           when exists(select 1 from PRACOWNICY_NADG N where N.ID_PRACOWNIKA = O.ID_PRACOWNIKA and N.DATA between current_date - 1 and current_date
-                       and localtimestamp between dateadd(-30 minute to cast(N.DATA || ' ' || N.OD_ as timestamp))
-                                              and dateadd(30 minute to cast(iif(N.DO_ < N.OD_, N.DATA + 1, N.DATA) || ' ' || N.DO_ as timestamp))) then 'N'
-           else 'T'
-         end, 'N') as BLOKADA
-from OPERATORZY O
-where O.WYLACZONE = 'N'
-and O.HASLO = :HASLO;
-
--- Operator log-in: card condition
-select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL, 'N' as BLOKADA
-from OPERATORZY O
-where O.WYLACZONE = 'N'
-and O.KARTA = :HASLO;
-
--- Operator log-in: "$" code condition
-select O.ID, O.NAZWISKO, O.FK_PREFIX, O.WAZNOSC_HASLA, O.EMIAL, 'N' as BLOKADA
-from OPERATORZY O
-where O.WYLACZONE = 'N'
-and O.KOD = :HASLO;
-
--- Operator log-in: log-in record
-insert into OPERATORZY_LOGOWANIA (ID_OPERATORA, RODZAJ, KOMPUTER, PROGRAM, CEL) values (:ID_OPERATORA, :RODZAJ, :KOMPUTER, :PROGRAM, :CEL);
-
--- Rights check
-select P.ID_PRAWA from OPERATORZY_PRAWA P where P.ID_OPERATORA = :ID_OPERATORA and P.ID_PRAWA in (149,150) rows 1;
-
 -- Receipt settlement: receipt line
 insert into DET_POZ (ID_NAG, NAZWA, NUMER, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, RABAT, J_M, ILOSC, PKWIU,
   KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, CENA_ZAK_WARZONA, MODYFIKACJA_CENY, ID_KUR, K_MAGAZYNOWE,
@@ -770,31 +437,6 @@ insert into BASEN_KOSZYK_POW (ID_BASEN_KOSZYK, ID_MAG, CENA_SPRZ_NETTO, VAT_SPRZ
   K_ROZLICZENIA_ZAKUPU, CENA_ZAK_WARZONA)
 values (:ID_BASEN_KOSZYK, :ID_MAG, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :ILOSC, :K_MAGAZYNOWE,
   :K_ROZLICZENIA_ZAKUPU, :CENA_ZAK_WARZONA) returning ID;
-
--- Bill item edit: quantity, price and note
-update JXT_KOSZYK set ILOSC = :ILOSC, CENA = :CENA, WYDRUK_OPIS = :WYDRUK_OPIS where ID = :ID;
-
--- Bill item edit and deposit window: deposit counts
-update KAUCJE set ILOSC_WYD = :ILOSC_WYD, ILOSC_ZWROT = :ILOSC_ZWROT where ID = :ID;
-
--- Bill item delete: stock lines of the rows to delete
-select K.ID, M.MAGAZYN, 'S' as TYP_DOK, K.NAZWA, iif(K.DATA_WPISU < M.OZCW, 'T', 'N') as ZCW
-from JXT_KOSZYK K
-join MAGAZYN M on M.ID = K.ID_MAG
-where K.TYP = 'M' and (K.ID in (1,2))
-union all
-select P.ID, M.MAGAZYN, 'T' as TYP_DOK, M.NAZWA, iif(K.DATA_WPISU < M.OZCW, 'T', 'N') as ZCW
-from JXT_KOSZYK K
-join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
-join MAGAZYN M on M.ID = P.ID_MAG
-where K.TYP = 'U' and (K.ID in (1,2));
-
--- Bill item edit: warehouses of a service row's components
-select distinct M.MAGAZYN from JXT_KOSZYK_POW P join MAGAZYN M on M.ID = P.ID_MAG where P.ID_JXT_KOSZYK = :ID;
-
--- Bill item edit and delete: write-off record
-insert into JXT_SPADY (BAR, STOLIK, NAZWA, ILOSC, CENA, OPERATOR, PRZYCZYNA, DATA_WPISU, DATA_ORGINALU, ED_US, WYDRUK_NR)
-values (:BAR, :STOLIK, :NAZWA, :ILOSC, :CENA, :OPERATOR, :PRZYCZYNA, :DATA_WPISU, :DATA_ORGINALU, :ED_US, :WYDRUK_NR);
 
 -- Pass window: pass by id or number
 select ID, DLA, WAZNOSC_DO, KWOTA_DO_WYKORZYSTANIA, NUMER from KARNET_KWOTOWY where ID = :ID or NUMER = :NUMER;

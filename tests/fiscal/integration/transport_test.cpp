@@ -1,17 +1,12 @@
 // The transports over loopback TCP and a pseudo-terminal pair.
 #include "fiscal/transport.h"
+#include "tests/support/pty_pair.h"
 
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace vardum::fiscal {
 namespace {
@@ -133,43 +128,7 @@ TEST(TransportTcp, NoSecondConversationWhileWaiting) {
   EXPECT_FALSE(deviceConversationInProgress());
 }
 
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  QString path;
-  Pty() {
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
-    termios tio{};
-    ::tcgetattr(master, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(master, TCSANOW, &tio);
-    path = QString::fromLocal8Bit(name);
-  }
-  ~Pty() {
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
-  }
-  QByteArray read(int ms) {
-    QByteArray out;
-    pollfd p{master, POLLIN, 0};
-    while (::poll(&p, 1, ms) > 0) {
-      char buf[256];
-      const ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, n);
-      ms = 50;
-    }
-    return out;
-  }
-  void write(const QByteArray& d) { ASSERT_EQ(::write(master, d.constData(), d.size()), d.size()); }
-};
-
-TEST(TransportCom, PortNames) {
-  EXPECT_EQ(TTransmisjaCOM::sciezkaPortu(QStringLiteral("COM1")), "/dev/ttyS0");
-  EXPECT_EQ(TTransmisjaCOM::sciezkaPortu(QStringLiteral("com3")), "/dev/ttyS2");
-  EXPECT_EQ(TTransmisjaCOM::sciezkaPortu(QStringLiteral("/dev/ttyUSB0")), "/dev/ttyUSB0");
-}
+using Pty = vardum::testing::PtyPair;
 
 TEST(TransportCom, PseudoTerminalExchangeWithFlowControlSettings) {
   for (int flow : {0, TTransmisjaCOM::kFlowXonXoffOut, 0x4004}) {

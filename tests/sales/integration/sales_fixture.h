@@ -43,12 +43,35 @@ class Opcje : public db::OpcjePowiazanych {
   }
 };
 
+// The authorising log-in as a test answers it: `kto` is the operator who
+// passes, nothing for a cancelled or refused log-in. Each call is kept with
+// its form, right and purpose code.
 class Autoryzuj : public Autoryzacja {
  public:
-  std::optional<app::R_oper> kto;  // nothing: refused
+  enum class Forma { CichaNajpierw, Zawsze, BezPrawa };
+  struct Wywolanie {
+    Forma forma;
+    int prawo;  // 0 without a rights check
+    int cel;
+    bool operator==(const Wywolanie&) const = default;
+  };
+  std::optional<app::R_oper> kto;  // nothing: cancelled or refused
   int wywolan = 0;
-  std::optional<app::R_oper> autoryzuj(const app::R_oper&, int, int) override {
+  std::vector<Wywolanie> wywolania;
+  std::optional<app::R_oper> autoryzuj(const app::R_oper&, int prawo, int cel) override {
+    return odpowiedz({Forma::CichaNajpierw, prawo, cel});
+  }
+  std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) override {
+    return odpowiedz({Forma::Zawsze, prawo, cel});
+  }
+  std::optional<app::R_oper> zalogujDoOperacji(int cel) override {
+    return odpowiedz({Forma::BezPrawa, 0, cel});
+  }
+
+ private:
+  std::optional<app::R_oper> odpowiedz(Wywolanie w) {
     ++wywolan;
+    wywolania.push_back(w);
     return kto;
   }
 };

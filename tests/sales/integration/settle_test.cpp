@@ -8,7 +8,9 @@
 #include "fiscal/printer_locks_db.h"
 #include "fiscal/receipt_source.h"
 #include "platform/settings_store.h"
+#include "sales/bill.h"
 #include "sales/settlement.h"
+#include "sales_fixture.h"
 #include "terminals/card_payment.h"
 #include "terminals/potwierdzenie_db.h"
 #include "terminals/term_plat.h"
@@ -44,12 +46,13 @@ class Dialogi : public app::Dialogs {
 
 struct Druk : DrukFiskalny {
   bool wynik = true;
+  QString operatorDruku = QStringLiteral("Kowalska Anna");
   std::vector<int> wydrukowane;
   std::vector<long double> kasetka;
   void otworzKasetke(int, long double kwota) override { kasetka.push_back(kwota); }
   bool fiskalizuj(int firma, const QString& op, int id) override {
     EXPECT_EQ(firma, 1);
-    EXPECT_EQ(op, QStringLiteral("Kowalska Anna"));
+    EXPECT_EQ(op, operatorDruku);
     wydrukowane.push_back(id);
     return wynik;
   }
@@ -123,7 +126,7 @@ struct OknoKarty : OknoPlatnosciKarta {
   }
 };
 
-class Rozliczenie : public testing::DatabaseTest {
+class Rozliczenie : public vardum::testing::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
@@ -529,6 +532,56 @@ TEST_F(Rozliczenie, CardWindowCancelledStoresNothing) {
   EXPECT_FALSE(w.zakonczony);
   EXPECT_EQ(dialogi.teksty, QStringList{QString::fromUtf8(k::kBladTerminala)});
   nicNiePozostalo(s);
+}
+
+// The cash and card buttons ask who takes the money every time, whoever is
+// logged in at the station: the receipt, its cash document and its fiscal
+// mark carry the operator who authorised. A cancelled or refused log-in
+// ends the sale before anything is stored.
+TEST_F(Rozliczenie, ButtonsAlwaysAskWhoTakesTheMoney) {
+  using Autoryzuj = testing::Autoryzuj;
+  app::R_oper piotr;
+  piotr.nazwisko = QStringLiteral("Piotr Nowak");
+  piotr.id = 2;
+  druk.operatorDruku = piotr.nazwisko;
+  struct Przypadek {
+    bool gotowkowy;
+    bool zgoda;
+    int cel;
+  } przypadki[] = {{true, true, 568}, {false, true, 565}, {true, false, 568}, {false, false, 565}};
+  int stolik = 10;
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.cel + (p.zgoda ? 0 : 1000));
+    wiersz(stolik, "Herbata zielona", "8.00", "1", "8", "M", 2);
+    Autoryzuj autoryzacja;
+    if (p.zgoda) autoryzacja.kto = piotr;
+    TRachunek rachunek(*dm, stacja);
+    rachunek.pokaz(stolik);
+    const long long paragonow = ile("DET_NAG");
+    const std::size_t reszt = reszta.kwoty.size();
+    auto r = rozliczenie();
+    const WynikPrzycisku w =
+        p.gotowkowy ? r.gotowka(rachunek, autoryzacja, "") : r.karta(rachunek, autoryzacja, "");
+    EXPECT_EQ(autoryzacja.wywolania,
+              (std::vector<Autoryzuj::Wywolanie>{{Autoryzuj::Forma::Zawsze, kPrawoRozliczenia, p.cel}}));
+    EXPECT_EQ(w.wykonano, p.zgoda);
+    if (p.zgoda) {
+      ASSERT_TRUE(w.paragon.zakonczony) << dialogi.teksty.join("|").toStdString();
+      const std::string nag = std::to_string(w.paragon.idNaglowka);
+      EXPECT_EQ(jeden("select ID_ZATWIERDZIL from DET_NAG where ID = " + nag).toInt(), 2);
+      EXPECT_EQ(jeden("select ID_FISKAL from DET_NAG where ID = " + nag).toInt(), 2);
+      EXPECT_EQ(ile("KASA", "ID_TRANZAKCJI = " + nag + " and ID_PODPISAL = 2"), p.gotowkowy ? 1 : 0);
+      EXPECT_EQ(ile("KASA", "ID_TRANZAKCJI = " + nag), p.gotowkowy ? 1 : 0);
+      EXPECT_EQ(reszta.kwoty.size(), reszt + (p.gotowkowy ? 1 : 0));
+      EXPECT_EQ(ile("JXT_KOSZYK", "STOLIK = " + std::to_string(stolik)), 0);
+    } else {
+      EXPECT_EQ(ile("DET_NAG"), paragonow);
+      EXPECT_EQ(reszta.kwoty.size(), reszt);
+      EXPECT_EQ(ile("JXT_KOSZYK", "STOLIK = " + std::to_string(stolik)), 1);
+    }
+    ++stolik;
+  }
+  EXPECT_EQ(druk.wydrukowane.size(), 2u);
 }
 
 // The card part on the virtual terminal.

@@ -1,29 +1,44 @@
 #pragma once
 
 // Fixture of the sales window tests: a fresh database with the demo resort,
-// the demo station's values, scripted dialogs, an operator who holds every
-// right, and a ticket printer that records what it is given.
+// the demo station's values, scripted dialogs, the station's authorising
+// log-in and rights check against the demo operators with a log-in window
+// the test answers (grant, cancel or another operator), and a ticket printer
+// that records what it is given.
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 
+#include "app/login_db.h"
 #include "db/script_runner.h"
 #include "sales/ui/kontekst.h"
 #include "tests/support/test_database.h"
 
 namespace vardum::testing {
 
-class AutoryzacjaTestowa : public sales::Autoryzacja {
+// The log-in window as a test answers it: each log-in takes the next answer
+// (an operator, or a cleared record for a cancel); with none left the
+// station's operator logs in. The purpose codes asked are kept.
+class LogowanieTestowe : public app::LoginPrompt {
  public:
-  bool zgoda = true;
-  std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int, int) override {
-    if (!zgoda) return std::nullopt;
-    return zalogowany;
+  explicit LogowanieTestowe(const app::R_oper& domyslny) : FDomyslny(domyslny) {}
+  std::deque<app::R_oper> odpowiedzi;
+  std::vector<int> cele;
+  app::R_oper zaloguj(int cel) override {
+    cele.push_back(cel);
+    if (odpowiedzi.empty()) return FDomyslny;
+    app::R_oper o = odpowiedzi.front();
+    odpowiedzi.pop_front();
+    return o;
   }
+
+ private:
+  const app::R_oper& FDomyslny;
 };
 
 class DrukBonowTestowy : public sales::DrukBonow {
@@ -51,11 +66,15 @@ class SalesWindowTest : public DatabaseTest {
     oper.nazwisko = QString::fromUtf8("Anna Kowalska");
     oper.id = 1;
     oper.fk_prefix = "PA";
+    operatorzy = std::make_unique<app::BazaOperatorow>(station());
+    autoryzacja = std::make_unique<sales::AutoryzacjaOkna>(logowanie, *operatorzy, dialogi);
     k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
-        station(), stacja, oper, dialogi, autoryzacja, druk, operacje, folder.path().toStdString() + "/"});
+        station(), stacja, oper, dialogi, *autoryzacja, druk, operacje, folder.path().toStdString() + "/"});
   }
   void TearDown() override {
     k.reset();
+    autoryzacja.reset();
+    operatorzy.reset();
     DatabaseTest::TearDown();
   }
 
@@ -79,7 +98,9 @@ class SalesWindowTest : public DatabaseTest {
   sales::StationConfig stacja;
   app::R_oper oper;
   app::ScriptedDialogs dialogi;
-  AutoryzacjaTestowa autoryzacja;
+  LogowanieTestowe logowanie{oper};
+  std::unique_ptr<app::BazaOperatorow> operatorzy;
+  std::unique_ptr<sales::AutoryzacjaOkna> autoryzacja;
   DrukBonowTestowy druk;
   sales::OperacjeRachunku operacje{dialogi};
   QTemporaryDir folder;

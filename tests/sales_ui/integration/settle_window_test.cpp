@@ -3,12 +3,15 @@
 // printer on 127.0.0.1.
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "app/ui/password.h"
 #include "fiscal/fiscal_printer.h"
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
@@ -21,6 +24,7 @@
 #include "terminals/ui/plat_karta.h"
 #include "tools/sim-printer/sim_printer.h"
 #include "tools/sim-terminal/symulator.h"
+#include "util/ui/time_out.h"
 
 namespace vardum::testing {
 namespace {
@@ -45,8 +49,9 @@ class SettleWindow : public SalesWindowTest {
     st.writeString(fiscal::kSekcjaDrukarki, "Stawka23_1", "A");
     st.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
     sales::zapiszOstatniNip("");
-    k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
-        station(), stacja, oper, dialogi, autoryzacja, druk, rozliczenia, folder.path().toStdString() + "/"});
+    k = std::make_unique<sales::KontekstSprzedazy>(
+        sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, druk, rozliczenia,
+                                 folder.path().toStdString() + "/"});
   }
   void TearDown() override {
     fiscal::UstawSrodowisko({});  // it holds this test's data module
@@ -161,6 +166,161 @@ TEST_F(SettleWindow, MarkedRowsOnlyAndTheTaxNumberReachesTheReceipt) {
   EXPECT_EQ(drukarka->protokol().paragony[0].nip, QByteArray("7751001452"));
   // The bill still has a row: the tax number stays.
   EXPECT_EQ(okno.nipLabel->text(), "775-100-14-52");
+}
+
+app::R_oper operatorDemo(const char* nazwisko, int id) {
+  app::R_oper o;
+  o.nazwisko = QString::fromUtf8(nazwisko);
+  o.id = id;
+  o.fk_prefix = QStringLiteral("PA");
+  return o;
+}
+
+// The cash and card buttons ask the log-in window who takes the money,
+// though the operator logged in at the station holds the right: a cancel,
+// and an operator without the right (with the rights message), end the sale
+// with nothing stored; the receipt records the operator who logged in.
+TEST_F(SettleWindow, SettleButtonsAlwaysAskTheLogIn) {
+  struct Przypadek {
+    const char* co;
+    QToolButton* Trachunek_szcz::*przycisk;
+    int cel;
+    app::R_oper kto;
+    const char* komunikat;  // null: none
+  };
+  const app::R_oper piotr = operatorDemo("Piotr Nowak", 2);
+  const std::vector<Przypadek> przypadki = {
+      {"cash, cancelled", &Trachunek_szcz::gotowka, 568, app::wyczyscWynik({}), nullptr},
+      {"card, without the right", &Trachunek_szcz::karta, 565, operatorDemo("Jan Były", 5),
+       "Nie masz uprawnień!"},
+      {"cash, another operator", &Trachunek_szcz::gotowka, 568, piotr, nullptr},
+      {"card, another operator", &Trachunek_szcz::karta, 565, piotr, nullptr},
+  };
+  int stolik = 20;
+  for (const auto& p : przypadki) {
+    SCOPED_TRACE(p.co);
+    dodaj(stolik, 1, 1);  // 7.00
+    logowanie.cele.clear();
+    logowanie.odpowiedzi = {p.kto};
+    dialogi.wyczysc();
+    const long long paragonow = ile("select count(*) from DET_NAG");
+    QString doZaplaty;
+    const bool zamkniety = rozliczPrzyciskiem(stolik, p.przycisk, doZaplaty);
+    EXPECT_EQ(logowanie.cele, std::vector<int>{p.cel});
+    const std::string stol = std::to_string(stolik);
+    if (p.kto.id == piotr.id) {
+      EXPECT_TRUE(zamkniety) << dialogi.teksty().join("|").toStdString();
+      const std::string id = jeden("select max(ID) from DET_NAG").toString();
+      EXPECT_EQ(jeden("select ID_ZATWIERDZIL from DET_NAG where ID = " + id).toInt(), 2);
+      EXPECT_EQ(jeden("select ID_FISKAL from DET_NAG where ID = " + id).toInt(), 2);
+      const bool gotowkowy = p.przycisk == &Trachunek_szcz::gotowka;
+      EXPECT_EQ(ile("select count(*) from KASA where ID_PODPISAL = 2 and ID_TRANZAKCJI = " + id),
+                gotowkowy ? 1 : 0);
+      EXPECT_EQ(doZaplaty, gotowkowy ? "7.00" : "");
+      EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = " + stol), 0);
+    } else {
+      EXPECT_FALSE(zamkniety);
+      EXPECT_EQ(ile("select count(*) from DET_NAG"), paragonow);
+      EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = " + stol), 1);
+      EXPECT_TRUE(doZaplaty.isEmpty());
+      EXPECT_EQ(dialogi.teksty(), p.komunikat ? QStringList{QString::fromUtf8(p.komunikat)} : QStringList{});
+    }
+    ++stolik;
+  }
+  EXPECT_EQ(drukarka->protokol().paragony.size(), 2u);
+}
+
+// With the station's own log-in window: the cashier's code is asked at the
+// cash button, the log-in is recorded with the button's purpose and the
+// receipt carries that cashier.
+TEST_F(SettleWindow, CashButtonLogsInThroughTheLogInWindow) {
+  app::OknoLogowania oknoLogowania(*operatorzy, dialogi, QString::fromStdString(stacja.idStacji), {});
+  sales::AutoryzacjaOkna przezOkno(oknoLogowania, *operatorzy, dialogi);
+  k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
+      station(), stacja, oper, dialogi, przezOkno, druk, rozliczenia, folder.path().toStdString() + "/"});
+  dodaj(12, 1, 1);  // 7.00
+  bool zapytano = false;
+  gdyOkno<app::Tpassword>([&](app::Tpassword* w) {
+    zapytano = true;
+    w->haslo1->setText(QStringLiteral("$MARTA"));
+    w->Image1->click();
+  });
+  QString doZaplaty;
+  EXPECT_TRUE(rozliczPrzyciskiem(12, &Trachunek_szcz::gotowka, doZaplaty))
+      << dialogi.teksty().join("|").toStdString();
+  EXPECT_TRUE(zapytano);
+  EXPECT_EQ(ile("select count(*) from OPERATORZY_LOGOWANIA where ID_OPERATORA = 3 and CEL = 568 and "
+                "KOMPUTER = '00-11-22-33-44-55'"),
+            1);
+  EXPECT_EQ(jeden("select ID_ZATWIERDZIL from DET_NAG").toInt(), 3);
+  EXPECT_EQ(jeden("select ID_PODPISAL from KASA").toInt(), 3);
+  EXPECT_EQ(jeden("select ID_FISKAL from DET_NAG").toInt(), 3);
+  k.reset();
+}
+
+// The change window's quick amounts come from "reszta.cfg" beside the
+// program, not from the data folder.
+TEST_F(SettleWindow, QuickAmountsComeFromTheProgramFolder) {
+  QTemporaryDir program;
+  auto zapisz = [](const QString& plik, const char* tresc) {
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tresc);
+  };
+  zapisz(program.path() + "/reszta.cfg", "20\r\n30\r\n40\r\n");
+  zapisz(folder.path() + "/reszta.cfg", "70\r\n80\r\n90\r\n");
+  k->folderProgramu = program.path().toStdString() + "/";
+  dodaj(13, 1, 1);
+  QString p1;
+  Trachunek_szcz okno(*k);
+  okno.przygotuj("Stolik 13", 13, true);
+  gdyReszta([&](sales::Treszta* t) {
+    p1 = t->findChild<QPushButton*>("p1")->text();
+    t->reject();
+  });
+  okno.gotowka->click();
+  EXPECT_TRUE(p1.startsWith("+20")) << p1.toStdString();
+}
+
+// The card window closes by itself only after ten minutes without a key or
+// a touch; typing keeps it open however long it takes.
+TEST_F(SettleWindow, CardWindowTimesOutOnlyWhenIdle) {
+  platform::SettingsStore().writeString("Program", "TerminalKartPlatniczychIP", "127.0.0.1");
+  qint64 teraz = 1'000'000;
+  util::TTimeOut::ustawZegar([&teraz] { return teraz; });
+  dodaj(14, 1, 1);  // 7.00
+  bool otwarte = false, poPisaniu = false, przedKoncem = false;
+  gdyOkno<terminals::Tplat_karta>([&](terminals::Tplat_karta* w) {
+    otwarte = true;
+    auto* t = w->findChild<util::TTimeOut*>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->TimeOut(), 600);
+    EXPECT_EQ(t->TimeOutFlash(), 5);
+    w->activateWindow();
+    auto* kwota = w->findChild<QLineEdit*>("kwota");
+    for (int minuta = 1; minuta <= 15; ++minuta) {
+      teraz += 60'000;
+      QTest::keyClick(kwota, Qt::Key_Right);
+      t->tick();
+    }
+    poPisaniu = w->isVisible();
+    teraz += 599'000;
+    t->tick();
+    przedKoncem = w->isVisible();
+    teraz += 1'000;
+    t->tick();  // time is up: "Wróć"
+    // The bill window's own time-out must not see the jumps of this clock.
+    util::TTimeOut::ustawZegar({});
+  });
+  QString doZaplaty;
+  EXPECT_FALSE(rozliczPrzyciskiem(14, &Trachunek_szcz::karta, doZaplaty));
+  util::TTimeOut::ustawZegar({});  // also when the window never opened
+  EXPECT_TRUE(otwarte);
+  EXPECT_TRUE(poPisaniu);
+  EXPECT_TRUE(przedKoncem);
+  EXPECT_EQ(dialogi.teksty(), QStringList{QString::fromUtf8("Błąd komuinikacji z terminalem !")});
+  EXPECT_EQ(ile("select count(*) from DET_NAG"), 0);
+  EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 14"), 1);
 }
 
 // The card window the test answers: the whole amount paid by card.

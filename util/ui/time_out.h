@@ -11,9 +11,9 @@
 
 #include <functional>
 
-#include "app/time_out.h"
+#include "util/time_out.h"
 
-namespace vardum::app {
+namespace vardum::util {
 
 class TTimeOut : public QObject {
   Q_OBJECT
@@ -39,6 +39,9 @@ class TTimeOut : public QObject {
   // the application.
   static qint64 teraz();
   static qint64 ostatnieWejscie();
+  // Tests move the clock by hand; an empty function restores the monotonic
+  // clock.
+  static void ustawZegar(std::function<qint64()> zegar);
 
   // One tick as the 200 ms timer runs it (tests call it directly).
   void tick();
@@ -52,4 +55,4 @@ class TTimeOut : public QObject {
   TimeOutLogika FLogika;
 };
 
-}  // namespace vardum::app
+}  // namespace vardum::util

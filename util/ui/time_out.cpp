@@ -1,9 +1,9 @@
-#include "app/ui/time_out.h"
+#include "util/ui/time_out.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
-namespace vardum::app {
+namespace vardum::util {
 
 namespace {
 
@@ -17,6 +17,7 @@ QElapsedTimer& zegar() {
 }
 
 qint64 g_ostatnie_wejscie = -1;
+std::function<qint64()> g_zegar_testowy;
 
 // Watches every key and mouse event of the application.
 class StraznikWejscia : public QObject {
@@ -34,7 +35,7 @@ class StraznikWejscia : public QObject {
       case QEvent::TouchBegin:
       case QEvent::TouchUpdate:
       case QEvent::TouchEnd:
-        g_ostatnie_wejscie = zegar().elapsed();
+        g_ostatnie_wejscie = TTimeOut::teraz();
         break;
       default:
         break;
@@ -53,7 +54,8 @@ void zainstalujStraznika() {
 
 }  // namespace
 
-qint64 TTimeOut::teraz() { return zegar().elapsed(); }
+qint64 TTimeOut::teraz() { return g_zegar_testowy ? g_zegar_testowy() : zegar().elapsed(); }
+void TTimeOut::ustawZegar(std::function<qint64()> z) { g_zegar_testowy = std::move(z); }
 qint64 TTimeOut::ostatnieWejscie() { return g_ostatnie_wejscie; }
 
 TTimeOut::TTimeOut(QWidget* okno) : QObject(okno), FOkno(okno) {
@@ -101,4 +103,4 @@ void TTimeOut::tick() {
   }
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::util

@@ -1,6 +1,6 @@
-#include "app/time_out.h"
+#include "util/time_out.h"
 
-namespace vardum::app {
+namespace vardum::util {
 
 QString czasDoby(int sekundy) {
   return QStringLiteral("%1:%2:%3")
@@ -37,4 +37,4 @@ TimeOutLogika::Wynik TimeOutLogika::tick(const Stan& s) {
   return w;
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::util

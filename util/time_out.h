@@ -6,7 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace vardum::app {
+namespace vardum::util {
 
 class TimeOutLogika {
  public:
@@ -50,4 +50,4 @@ class TimeOutLogika {
 // Seconds as a time of day "h:mm:ss".
 QString czasDoby(int sekundy);
 
-}  // namespace vardum::app
+}  // namespace vardum::util

@@ -1,0 +1,64 @@
+#include "reports/report_output.h"
+
+#include "db/print_history.h"
+#include "reports/render.h"
+
+#include <QFile>
+
+namespace vardum::reports {
+
+WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydruku& m,
+                         const CelRaportu& cel) {
+  WynikRaportu w;
+  if (m.strony.empty()) {
+    w.ok = true;
+    w.pusty = true;
+    return w;
+  }
+  if (!cel.plikPdf.empty()) {
+    QFile f(QString::fromStdString(cel.plikPdf));
+    if (!f.open(QIODevice::WriteOnly) || f.write(doPdf(m)) < 0) {
+      w.komunikat = kNieZapisanoPdf + cel.plikPdf;
+      return w;
+    }
+    db::wydruk_eksport(dm, cel.plikPdf, true, false, db::ZrodloEksportu::Inne);
+    w.ok = true;
+    return w;
+  }
+  if (td.podglad && cel.podglad) {
+    db::wydruk_podglad(dm, td.drukarka, td.kopi);
+    cel.podglad(m);
+    w.ok = true;
+    return w;
+  }
+  if (cel.drukowanie == nullptr) {
+    w.komunikat = platform::kBrakDrukarki + td.drukarka;
+    return w;
+  }
+  std::vector<platform::DokumentWydruku> d;
+  const QByteArray pdf = doPdf(m);
+  for (int k = 0; k < std::max(1, td.kopi); ++k)
+    d.push_back({platform::DokumentWydruku::Rodzaj::Pdf, m.tytul.toStdString(), pdf});
+  const platform::WynikZlecenia z = cel.drukowanie->wyslij(td.drukarka, m.tytul.toStdString(), d);
+  if (!z.przyjete) {
+    w.komunikat = z.blad;
+    return w;
+  }
+  db::wydruk_drukarka(dm, td.drukarka, td.kopi, db::kWydrukDrukowanie);
+  w.ok = true;
+  return w;
+}
+
+WynikRaportu drukujRaport(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
+                          int nrWydruku, const std::function<ModelWydruku()>& uklad, const CelRaportu& cel) {
+  db::wydruk_rozpocznij(dm, stacja, td, nrWydruku);
+  try {
+    return wydajRaport(dm, td, uklad(), cel);
+  } catch (const std::exception& e) {
+    WynikRaportu w;
+    w.komunikat = e.what();
+    return w;
+  }
+}
+
+}  // namespace vardum::reports

@@ -1,0 +1,43 @@
+#pragma once
+
+// Where a laid-out report goes, and the print-history records that go with
+// it: to a PDF file (export record "E"), to the preview (record "P"; the
+// preview itself belongs to the window layer and comes in as a function), or
+// to the printer through the print scheduler (record "W" with the printer
+// and copies, written once the scheduler accepted the job).
+
+#include "db/connection.h"
+#include "db/station_context.h"
+#include "platform/print_spool.h"
+#include "reports/page_model.h"
+#include "util/wydruk.h"
+
+#include <functional>
+#include <string>
+
+namespace vardum::reports {
+
+struct WynikRaportu {
+  bool ok = false;     // printed, shown or saved (or nothing to print)
+  bool pusty = false;  // the report had no rows: nothing was printed
+  std::string komunikat;
+};
+
+struct CelRaportu {
+  platform::Drukowanie* drukowanie = nullptr;        // printing (td.drukarka, td.kopi)
+  std::function<void(const ModelWydruku&)> podglad;  // shown when td.podglad
+  std::string plikPdf;                               // when set: saved there instead
+};
+
+inline constexpr const char* kNieZapisanoPdf = "Nie można zapisać pliku: ";
+
+// Sends the model where `cel` and `td` say; an empty model goes nowhere.
+WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydruku& m, const CelRaportu& cel);
+
+// The shape of every report's `drukuj`: records the printout `nrWydruku` in
+// the history, reads and lays out (`uklad`), and sends the result; a
+// database error becomes the result's message.
+WynikRaportu drukujRaport(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
+                          int nrWydruku, const std::function<ModelWydruku()>& uklad, const CelRaportu& cel);
+
+}  // namespace vardum::reports

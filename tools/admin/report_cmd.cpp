@@ -1,0 +1,117 @@
+// report: prints a station report from the database of the connection file
+// to a PDF file or a print queue.
+//
+//   vardum-jxt-admin report daily|operator [--from DATE] [--to DATE] [--series XX]
+//       [--title TEXT] [--prepared-by NAME] [--footer TEXT]
+//       [--operator SURNAME --operator-id N] (operator)
+//       [--copies N] [--program-dir DIR] (--pdf FILE | --printer QUEUE)
+//
+// Dates are YYYY-MM-DD (today when left out); the firm and the series come
+// from the station settings (`Firma`, `WymusPrefix`) unless given.
+
+#include "db/connection.h"
+#include "platform/folders.h"
+#include "platform/settings_store.h"
+#include "platform/station_identity.h"
+#include "reports/daily.h"
+#include "reports/settlement.h"
+#include "tools/admin/commands.h"
+
+#include <QDate>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace vardum::admin {
+namespace {
+
+constexpr const char* kUzycie =
+    "report daily|operator [--from DATE] [--to DATE] [--series XX] [--firm N] [--title TEXT] "
+    "[--prepared-by NAME] [--footer TEXT] [--operator NAME --operator-id N] [--copies N] [--program-dir DIR] "
+    "(--pdf FILE | --printer QUEUE)";
+
+using Opcje = std::map<QString, QString>;
+
+bool czytajOpcje(const QStringList& args, Opcje& o) {
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (!args[i].startsWith("--") || i + 1 >= args.size()) return false;
+    o[args[i].mid(2)] = args[i + 1];
+    ++i;
+  }
+  return true;
+}
+
+QString opcja(const Opcje& o, const char* nazwa) {
+  const auto i = o.find(nazwa);
+  return i == o.end() ? QString() : i->second;
+}
+
+QDate data(const Opcje& o, const char* nazwa) {
+  return o.count(nazwa) ? QDate::fromString(o.at(nazwa), Qt::ISODate) : QDate::currentDate();
+}
+
+using Raport = std::function<reports::WynikRaportu(db::TDM1&, const db::StationContext&, const util::TWydruk&,
+                                                   const reports::CelRaportu&)>;
+
+int report(const QStringList& args) {
+  Opcje o;
+  const std::map<QString, Raport> raporty{{"daily", reports::drukujRaportDzienny},
+                                          {"operator", reports::drukujSprzedazWgPlatnosci}};
+  if (args.isEmpty() || !raporty.count(args[0]) || !czytajOpcje(args, o) ||
+      (o.count("pdf") == 0) == (o.count("printer") == 0)) {
+    std::fprintf(stderr, "usage: vardum-jxt-admin %s\n", kUzycie);
+    return 2;
+  }
+  const std::string folder =
+      o.count("program-dir") ? o.at("program-dir").toStdString() : platform::programFolder();
+  const std::string plik = (std::filesystem::path(folder) / db::kConnectionFileName).string();
+  platform::SettingsStore store;
+  db::Tdm1Hooks hooks;
+  hooks.requestTermination = [] {};
+  db::TDM1 dm(hooks);
+  dm.setStationId(platform::stationIdentity(store));
+  if (!dm.open(db::connectionParams(db::readConnectionFile(plik)))) return 1;
+
+  db::StationContext stacja;
+  stacja.firma = o.count("firm") ? o.at("firm").toInt() : store.readInteger("vardum.jxt", "Firma", 1);
+  util::TWydruk td;
+  td.handle_db = &dm.connection();
+  td.dt1 = QDateTime(data(o, "from"), QTime(0, 0));
+  td.dt2 = QDateTime(o.count("to") ? data(o, "to") : td.dt1.date(), QTime(0, 0));
+  if (!td.dt1.isValid() || !td.dt2.isValid()) {
+    std::fprintf(stderr, "report: bad date\n");
+    return 2;
+  }
+  td.pytanie = o.count("series")
+                   ? o.at("series").toStdString()
+                   : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
+                         .trimmed()
+                         .left(2)
+                         .toStdString();
+  td.tytul = opcja(o, "title").toStdString();
+  td.tlo = opcja(o, args[0] == "operator" ? "operator" : "prepared-by").toStdString();
+  td.id_tabeli = opcja(o, "operator-id").toInt();
+  td.podpis_wydruku = opcja(o, "footer").toStdString();
+  td.kopi = o.count("copies") ? o.at("copies").toInt() : 1;
+  td.drukarka = opcja(o, "printer").toStdString();
+
+  reports::CelRaportu cel;
+  platform::DrukowanieCups cups;
+  cel.drukowanie = &cups;
+  cel.plikPdf = opcja(o, "pdf").toStdString();
+  const reports::WynikRaportu w = raporty.at(args[0])(dm, stacja, td, cel);
+  if (!w.ok) {
+    std::fprintf(stderr, "%s\n", w.komunikat.c_str());
+    return 1;
+  }
+  if (w.pusty) std::fprintf(stderr, "report: nothing to print\n");
+  return 0;
+}
+
+const bool zarejestrowana = registerCommand(Command{"report", kUzycie, report});
+
+}  // namespace
+}  // namespace vardum::admin
