@@ -13,9 +13,10 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/login.h"
-#include "app/station_config.h"
+#include "app/session_names.h"
+#include "session/dialogs.h"
+#include "session/login.h"
+#include "session/station_config.h"
 
 namespace vardum::db {
 class TDM1;

@@ -1,6 +1,6 @@
 #include "app/sql_texts.h"
 
-#include "app/login_db.h"
+#include "session/login_db.h"
 
 namespace vardum::app::tekstySql {
 
@@ -10,10 +10,10 @@ db::ListaSql lista() {
       {"Main window: open receipt picture", kParagonOtwarty},
       {"Main window: open-tables check", kOtwarteStoliki},
       {"Main window: deposit returns button, deposit definitions check", kKaucjeZdefiniowane},
-      {"Operator log-in: typed password", BazaOperatorow::zapytanie(FormaWejscia::Haslo)},
-      {"Operator log-in: card", BazaOperatorow::zapytanie(FormaWejscia::Karta)},
-      {"Operator log-in: \"$\" code", BazaOperatorow::zapytanie(FormaWejscia::KodDolar)},
-      {"Rights check", BazaOperatorow::zapytaniePrawa({149, 150})},
+      {"Operator log-in: typed password", session::BazaOperatorow::zapytanie(session::FormaWejscia::Haslo)},
+      {"Operator log-in: card", session::BazaOperatorow::zapytanie(session::FormaWejscia::Karta)},
+      {"Operator log-in: \"$\" code", session::BazaOperatorow::zapytanie(session::FormaWejscia::KodDolar)},
+      {"Rights check", session::BazaOperatorow::zapytaniePrawa({149, 150})},
   };
 }
 

@@ -4,13 +4,11 @@
 // check (the log-in queries are built per entry form and listed in each).
 
 #include "db/named_sql.h"
+#include "session/sql_texts.h"
 
 namespace vardum::app::tekstySql {
 
-// Operator log-in: log-in record
-inline constexpr const char* kZapisLogowania =
-    "insert into OPERATORZY_LOGOWANIA (ID_OPERATORA, RODZAJ, KOMPUTER, PROGRAM, CEL, DATA_WPISU)\n"
-    "values (:ID_OPERATORA, :RODZAJ, :KOMPUTER, :PROGRAM, :CEL, current_timestamp)";
+using session::tekstySql::kZapisLogowania;
 
 // Main window: open receipt picture
 inline constexpr const char* kParagonOtwarty =

@@ -7,9 +7,10 @@
 
 #include <string>
 
-#include "app/login.h"
+#include "app/session_names.h"
+#include "session/login.h"
 #include "app/main_window.h"
-#include "app/station_config.h"
+#include "session/station_config.h"
 #include "db/station_context.h"
 #include "sales/station_config.h"
 

@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "app/login.h"
+#include "app/session_names.h"
+#include "session/login.h"
 #include "app/support/diagnostyka.h"
 #include "app/support/serwis_zdalny.h"
 #include "app/support/zvk.h"

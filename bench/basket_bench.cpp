@@ -16,7 +16,7 @@ namespace {
 
 using namespace vardum;
 
-class BezDialogow : public app::Dialogs {
+class BezDialogow : public session::Dialogs {
  public:
   bool pytanie(bool dwa, const QString&, bool) override { return !dwa; }
   void czekaj(int) override {}
@@ -45,7 +45,7 @@ struct Baza {
   std::unique_ptr<vardum::testing::TestDatabase> db;
   std::unique_ptr<db::TDM1> dm;
   sales::StationConfig s;
-  app::R_oper op;
+  session::R_oper op;
 };
 
 // Service 5: component goods 5 (with a deposit) and 26.

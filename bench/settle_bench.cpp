@@ -21,7 +21,7 @@ namespace {
 
 using namespace vardum;
 
-class CicheDialogi : public app::Dialogs {
+class CicheDialogi : public session::Dialogs {
  public:
   std::string ostatni;
   bool pytanie(bool, const QString& tekst, bool) override {
@@ -93,7 +93,7 @@ void BM_SettleReceipt20(benchmark::State& state) {
   ust.wymusPrefix = "PA";
   ust.fiskalizuj = state.range(0) != 0;
   ust.niePokazujOknaReszty = true;
-  app::R_oper op;
+  session::R_oper op;
   op.nazwisko = QStringLiteral("Kowalska Anna");
   op.id = 9;
   sales::DaneParagonu dane;

@@ -126,8 +126,8 @@ std::string listaGrup(const StationConfig& stacja) {
   return l;
 }
 
-TWpisKoszyka::TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const app::R_oper& op,
-                           app::Dialogs& dialogi, EdycjaCeny* cena, db::OpcjePowiazanych& opcje)
+TWpisKoszyka::TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const session::R_oper& op,
+                           session::Dialogs& dialogi, EdycjaCeny* cena, db::OpcjePowiazanych& opcje)
     : FDm(dm), FStacja(stacja), FOper(op), FDialogi(dialogi), FCena(cena), FOpcje(opcje) {}
 
 Wynik TWpisKoszyka::porazka(const std::string& tekst) {

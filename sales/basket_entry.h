@@ -11,8 +11,8 @@
 //   if (wpis.znajdz_towar(kod, t)) wpis.dodaj_do_rachunku(stolik, t.id, std::string(1, t.typ), 1, t.cena,
 //   true, "");
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "db/related_goods.h"
 #include "sales/row_stock.h"
@@ -57,7 +57,7 @@ std::string listaGrup(const StationConfig& stacja);
 class TWpisKoszyka {
  public:
   // `cena` may be null when no item is ever added with `mc` = true.
-  TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const app::R_oper& op, app::Dialogs& dialogi,
+  TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const session::R_oper& op, session::Dialogs& dialogi,
                EdycjaCeny* cena, db::OpcjePowiazanych& opcje);
 
   // Look-up by scanned code ("$U" + service id, else a barcode matched on
@@ -80,8 +80,8 @@ class TWpisKoszyka {
 
   db::TDM1& FDm;
   const StationConfig& FStacja;
-  const app::R_oper& FOper;
-  app::Dialogs& FDialogi;
+  const session::R_oper& FOper;
+  session::Dialogs& FDialogi;
   EdycjaCeny* FCena;
   db::OpcjePowiazanych& FOpcje;
   int FOstatni = 0;

@@ -290,7 +290,7 @@ std::vector<std::string> TRachunek::drukarkiWierszy(const std::vector<int>& inde
   return wynik;
 }
 
-Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, app::Dialogs& dialogi,
+Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dialogs& dialogi,
                             const std::string& opisStolika, const std::string& margines) {
   if (!sprawdz_pozycje_zerowe()) {
     dialogi.komunikat(QString::fromUtf8(kPozycjeZeroweZamowienie));

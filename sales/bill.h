@@ -5,7 +5,7 @@
 // texts of the grid, the buttons' visibility rules and the kitchen order.
 // The window shows what this computes and refreshes after every action.
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 #include "db/connection.h"
 #include "sales/basket.h"
 #include "sales/station_config.h"
@@ -149,7 +149,7 @@ class TRachunek {
   std::string tytulKolumny0() const;
 
   // Kitchen order (`zm_kucnia`); messages through `dialogi`.
-  Wynik zamowienie(OknoZamowienia& okno, DrukBonow& druk, app::Dialogs& dialogi,
+  Wynik zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dialogs& dialogi,
                    const std::string& opisStolika, const std::string& margines);
   // Course ticket (header of column 4).
   void bonKolejnosci(DrukBonow& druk, const std::string& opisStolika);

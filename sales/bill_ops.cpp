@@ -137,7 +137,7 @@ std::string bladStanuWiersza(const LiniaStanu& l) { return l.typ == 'S' ? kBladS
 // the message and answers false.
 bool zapisz_spad(db::Transaction& tr, const WierszKoszyka& w, const std::string& bar, char ed_us,
                  long double ilosc, const std::string& przyczyna, const std::string& operator_,
-                 app::Dialogs& dialogi) {
+                 session::Dialogs& dialogi) {
   const bool zapisano = wykonajLubWycofaj(tr, [&] {
     db::Statement st(tr, kSpad);
     st.setParam("CENA", w.cena);
@@ -189,7 +189,7 @@ std::vector<CzescPodzialu> czesciPodzialu(TrybPodzialu tryb, long double q, int 
   return c;
 }
 
-TOperacjePozycji::TOperacjePozycji(TRachunek& rachunek, const app::R_oper& op, app::Dialogs& dialogi,
+TOperacjePozycji::TOperacjePozycji(TRachunek& rachunek, const session::R_oper& op, session::Dialogs& dialogi,
                                    Autoryzacja& autoryzacja)
     : FRach(rachunek), FOper(op), FDialogi(dialogi), FAutoryzacja(autoryzacja) {}
 
@@ -215,7 +215,7 @@ Wynik TOperacjePozycji::edytuj(IloscZmiana& okno, PrzyczynaZmiany& przyczyna, bo
   const long double nowa = *util::ParseNumber(d.nowaIlosc);
   const long double cena = util::ParseNumber(d.nowaCena).value_or(w.cena);
 
-  app::R_oper kto = FOper;
+  session::R_oper kto = FOper;
   std::string powod;
   const bool redukcja = nowa < stara;
   if (redukcja) {

@@ -5,8 +5,8 @@
 // rolls back completely on the first failure, shows its message through the
 // dialogs and returns it; the bill is re-read afterwards.
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "sales/basket_entry.h"
 #include "sales/bill.h"
 #include "sales/dialogs.h"
@@ -54,7 +54,7 @@ long long zaokraglijBankowo(long double x);
 
 class TOperacjePozycji {
  public:
-  TOperacjePozycji(TRachunek& rachunek, const app::R_oper& op, app::Dialogs& dialogi,
+  TOperacjePozycji(TRachunek& rachunek, const session::R_oper& op, session::Dialogs& dialogi,
                    Autoryzacja& autoryzacja);
 
   // Edit the current row (quantity, price, note).
@@ -74,8 +74,8 @@ class TOperacjePozycji {
   Wynik pokaz(const std::string& tekst, bool ok = false);
 
   TRachunek& FRach;
-  const app::R_oper& FOper;
-  app::Dialogs& FDialogi;
+  const session::R_oper& FOper;
+  session::Dialogs& FDialogi;
   Autoryzacja& FAutoryzacja;
 };
 

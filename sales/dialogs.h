@@ -5,7 +5,7 @@
 // dialog, the choice of a table. The windows (sales/ui) implement these; the
 // rules of their OK buttons are plain functions here.
 
-#include "app/login.h"
+#include "session/login.h"
 
 #include <array>
 #include <optional>
@@ -21,21 +21,21 @@ inline constexpr int kCelUsuniecia = 569;      // row deletion
 inline constexpr int kCelPowiazanych = 571;    // related goods
 
 // The authorising log-in of the bill's operations, in its two forms. The
-// application implements them with app::autoryzuj, app::autoryzujZawsze and
-// app::zalogujDoOperacji.
+// application implements them with session::autoryzuj, session::autoryzujZawsze and
+// session::zalogujDoOperacji.
 class Autoryzacja {
  public:
   virtual ~Autoryzacja() = default;
   // Quiet check of the logged-in operator, else the log-in window with the
   // purpose code and a check with the refusal message (row edit, deletion,
   // related goods). The operator who passed, or nothing.
-  virtual std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int prawo, int cel) = 0;
+  virtual std::optional<session::R_oper> autoryzuj(const session::R_oper& zalogowany, int prawo, int cel) = 0;
   // Always the log-in window with the purpose code, then the check with the
   // refusal message (settling, pass, room, issue document): the operator
   // who authorised, or nothing when cancelled or refused.
-  virtual std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) = 0;
+  virtual std::optional<session::R_oper> autoryzujZawsze(int prawo, int cel) = 0;
   // Always the log-in window, no rights check (goods-issue note).
-  virtual std::optional<app::R_oper> zalogujDoOperacji(int cel) = 0;
+  virtual std::optional<session::R_oper> zalogujDoOperacji(int cel) = 0;
 };
 
 // The reason dialog `Tprzycz_zmiany`: the typed reason on OK, nothing on cancel.

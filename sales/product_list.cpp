@@ -174,8 +174,8 @@ WynikWysylki wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania
   return w;
 }
 
-WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op,
-                             app::Dialogs& dialogi, TWpisKoszyka& wpis,
+WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+                             session::Dialogs& dialogi, TWpisKoszyka& wpis,
                              const std::vector<DoWyslania>& produkty) {
   std::string komunikat;
   auto blokada = zablokujStolik(dm, s, op, s.stolikParagonu(), "Sprzedaż na paragon", dialogi, &komunikat);
@@ -221,7 +221,7 @@ std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towa
          std::to_string(id_towaru) + ")] " + usluga + ", [" + towar + "]";
 }
 
-bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const app::R_oper& op, Autoryzacja& autoryzacja,
+bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op, Autoryzacja& autoryzacja,
                        int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar) {
   const auto kto = autoryzacja.autoryzuj(op, kPrawoPowiazanych, kCelPowiazanych);
   if (!kto) return false;

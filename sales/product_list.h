@@ -3,8 +3,8 @@
 // The logic behind the product list `Tlista`, the related goods window
 // `Tus_powiazane` and the option window `Tus_pow_opcj`.
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
@@ -92,8 +92,8 @@ class TLista {
 WynikWysylki wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty);
 // `do_paragonu` / `wystaw`: under the lock of the station's direct sale
 // ("Sprzedaż na paragon" when refused).
-WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const app::R_oper& op,
-                             app::Dialogs& dialogi, TWpisKoszyka& wpis,
+WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+                             session::Dialogs& dialogi, TWpisKoszyka& wpis,
                              const std::vector<DoWyslania>& produkty);
 
 // Related goods of a service (`Tus_powiazane`).
@@ -112,7 +112,7 @@ std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towa
                                       const std::string& towar);
 // Switches one related good off or on after the authorising log-in (120,
 // purpose 571) and writes the journal; true (`byly_zmiany`) when switched.
-bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const app::R_oper& op, Autoryzacja& autoryzacja,
+bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op, Autoryzacja& autoryzacja,
                        int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar);
 
 // The option window `Tus_pow_opcj`.

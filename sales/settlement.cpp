@@ -133,12 +133,12 @@ UstawieniaRozliczenia czytajUstawieniaRozliczenia(int firma) {
 }
 
 TRozliczenie::TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
-                           app::Dialogs& dialogi, DrukFiskalny& druk)
+                           session::Dialogs& dialogi, DrukFiskalny& druk)
     : FDm(dm), FStacja(stacja), FUst(std::move(ustawienia)), FDialogi(dialogi), FDruk(druk) {}
 
 void TRozliczenie::pokaz(const std::string& tekst) { FDialogi.komunikat(QString::fromStdString(tekst)); }
 
-WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneParagonu& dane, int id_karnetu,
+WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane, int id_karnetu,
                                               long double kwota_karnet, long double karta,
                                               long double gotowka) {
   WynikParagonu w;
@@ -479,7 +479,7 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const app::R_oper& op, const DaneP
   return w;
 }
 
-void TRozliczenie::fiskalizacja(const app::R_oper& op, WynikParagonu& w) {
+void TRozliczenie::fiskalizacja(const session::R_oper& op, WynikParagonu& w) {
   try {
     FDruk.otworzKasetke(FStacja.firma, w.karta + w.gotowka);
     FDialogi.czekaj(13);
@@ -545,8 +545,8 @@ WynikPrzycisku TRozliczenie::przycisk(bool gotowkowy, TRachunek& rachunek, Autor
     // The wait window goes away also when the settlement throws (a lost
     // connection travels up to the station's error handler).
     struct Czekaj {
-      app::Dialogs& d;
-      explicit Czekaj(app::Dialogs& dialogi) : d(dialogi) { d.czekaj(1); }
+      session::Dialogs& d;
+      explicit Czekaj(session::Dialogs& dialogi) : d(dialogi) { d.czekaj(1); }
       ~Czekaj() { d.czekaj_off(); }
     } czekaj(FDialogi);
     w.paragon = gotowkowy ? zatwierdz_paragon(*op, dane, -1, 0, 0, doZaplaty)

@@ -10,7 +10,7 @@
 // What the settlement needs of windows comes in through interfaces: the
 // authorising log-in (sales/dialogs.h Autoryzacja), the card payment window
 // (OknoPlatnosciKarta), the change window (OknoReszty), the common message
-// and wait dialogs (app::Dialogs) and the fiscal printer (DrukFiskalny).
+// and wait dialogs (session::Dialogs) and the fiscal printer (DrukFiskalny).
 //
 // The bill window's use:
 //   TRozliczenie r(dm, stacja, czytajUstawieniaRozliczenia(stacja.firma), dialogi, druk);
@@ -22,8 +22,8 @@
 // (the window ignores clicks of a disabled button and switches its buttons
 // off while the call runs).
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
@@ -80,7 +80,7 @@ struct PodzialPlatnosci {
 class OknoPlatnosciKarta {
  public:
   virtual ~OknoPlatnosciKarta() = default;
-  virtual std::optional<PodzialPlatnosci> pokaz(const app::R_oper& op, char typ, int id,
+  virtual std::optional<PodzialPlatnosci> pokaz(const session::R_oper& op, char typ, int id,
                                                 PodzialPlatnosci podzial) = 0;
 };
 
@@ -161,7 +161,7 @@ struct WynikPrzycisku {
 class TRozliczenie {
  public:
   TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
-               app::Dialogs& dialogi, DrukFiskalny& druk);
+               session::Dialogs& dialogi, DrukFiskalny& druk);
 
   void ustawOknoKarty(OknoPlatnosciKarta* okno) { FOknoKarty = okno; }
   void ustawOknoReszty(OknoReszty* okno) { FOknoReszty = okno; }
@@ -171,7 +171,7 @@ class TRozliczenie {
 
   // The central settlement; amounts are money, `id_karnetu` −1 when no
   // pass pays. Messages are shown through the dialogs.
-  WynikParagonu zatwierdz_paragon(const app::R_oper& op, const DaneParagonu& dane, int id_karnetu,
+  WynikParagonu zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane, int id_karnetu,
                                   long double kwota_karnet, long double karta, long double gotowka);
 
   // The cash and card buttons: zero-line check, amount due, the authorising
@@ -188,12 +188,12 @@ class TRozliczenie {
   WynikPrzycisku przycisk(bool gotowkowy, TRachunek& rachunek, Autoryzacja& autoryzacja,
                           const std::string& nip, db::Transaction* odczyt);
   void pokaz(const std::string& tekst);
-  void fiskalizacja(const app::R_oper& op, WynikParagonu& w);
+  void fiskalizacja(const session::R_oper& op, WynikParagonu& w);
 
   db::TDM1& FDm;
   const StationConfig& FStacja;
   UstawieniaRozliczenia FUst;
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
   DrukFiskalny& FDruk;
   OknoPlatnosciKarta* FOknoKarty = nullptr;
   OknoReszty* FOknoReszty = nullptr;

@@ -9,7 +9,7 @@ std::string StationConfig::idSprzedazy() const {
   return b.left(4).toStdString();
 }
 
-db::StationContext StationConfig::kontekst(const app::R_oper& op) const {
+db::StationContext StationConfig::kontekst(const session::R_oper& op) const {
   db::StationContext c;
   c.firma = firma;
   c.magazynTowarow = magazynTowarow;

@@ -5,7 +5,7 @@
 // identifier, forced series, the 49 group letters, room service, waiters at
 // tables) and handed in by reference.
 
-#include "app/login.h"
+#include "session/login.h"
 #include "db/station_context.h"
 
 #include <array>
@@ -31,7 +31,7 @@ struct StationConfig {
   // The station's own direct-sale table.
   int stolikParagonu() const { return -numerStanowiska; }
   // The shared database operations' view of the station with `op` logged in.
-  db::StationContext kontekst(const app::R_oper& op) const;
+  db::StationContext kontekst(const session::R_oper& op) const;
 };
 
 // Outcome of an operation. `komunikat` is the Polish message that was shown

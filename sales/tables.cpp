@@ -36,8 +36,8 @@ std::map<int, std::string> czytajOblozenie(db::TDM1& dm, const std::string& idSp
   return wynik;
 }
 
-std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s, const app::R_oper& op,
-                                            int stolik, const std::string& pocz, app::Dialogs& dialogi,
+std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+                                            int stolik, const std::string& pocz, session::Dialogs& dialogi,
                                             std::string* komunikat) {
   auto blokada = std::make_unique<db::TUnikat>(dm);
   if (blokada->Dodaj("JXTsp_" + s.idSprzedazy(), stolik, op.id, 0)) return blokada;
@@ -88,12 +88,12 @@ void TStoliki::odswiezOblozenie() {
   }
 }
 
-std::unique_ptr<db::TUnikat> TStoliki::otworz(int pozycja, const app::R_oper& op, app::Dialogs& dialogi) {
+std::unique_ptr<db::TUnikat> TStoliki::otworz(int pozycja, const session::R_oper& op, session::Dialogs& dialogi) {
   if (pozycja < 1 || pozycja > kStolikowNaSali || !FStoliki[pozycja - 1].aktywny()) return nullptr;
   return zablokujStolik(FDm, FStacja, op, numerStolika(pozycja, sala_przes), "Sprzedaż na stolik", dialogi);
 }
 
-bool TStoliki::wybierz(int pozycja, const app::R_oper& op, app::Dialogs& dialogi) {
+bool TStoliki::wybierz(int pozycja, const session::R_oper& op, session::Dialogs& dialogi) {
   if (pozycja < 1 || pozycja > kStolikowNaSali || !FStoliki[pozycja - 1].aktywny()) return false;
   const int t = numerStolika(pozycja, sala_przes);
   if (!bez_unikatu_przy_wyborze) {

@@ -4,8 +4,8 @@
 // names and pictures from the layout file, occupancy with the waiters'
 // initials, and the table lock ("JXTsp_" + sale point, key = table).
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "db/locks.h"
 #include "platform/ini_file.h"
@@ -40,8 +40,8 @@ std::map<int, std::string> czytajOblozenie(db::TDM1& dm, const std::string& idSp
 
 // The table lock for operator `op`, no waiting. Refused: the lock's message
 // for `pocz` is shown and returned in `komunikat`, and nothing comes back.
-std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s, const app::R_oper& op,
-                                            int stolik, const std::string& pocz, app::Dialogs& dialogi,
+std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+                                            int stolik, const std::string& pocz, session::Dialogs& dialogi,
                                             std::string* komunikat = nullptr);
 
 struct StolikSali {
@@ -75,9 +75,9 @@ class TStoliki {
 
   // Open mode touch on button `pozycja`: the lock of that table (the bill is
   // opened by the window while it is held), or nothing (message shown).
-  std::unique_ptr<db::TUnikat> otworz(int pozycja, const app::R_oper& op, app::Dialogs& dialogi);
+  std::unique_ptr<db::TUnikat> otworz(int pozycja, const session::R_oper& op, session::Dialogs& dialogi);
   // Choose mode touch: true (with `wybr_stolik` set) when the table may be chosen.
-  bool wybierz(int pozycja, const app::R_oper& op, app::Dialogs& dialogi);
+  bool wybierz(int pozycja, const session::R_oper& op, session::Dialogs& dialogi);
 
  private:
   db::TDM1& FDm;

@@ -19,9 +19,6 @@ constexpr const char* kSekcja = "TerminalePlatnicze";
 constexpr const char* kProducent = "vardum.pl";
 constexpr int kLicznikMin = 9999;
 constexpr int kLicznikMax = 16776960;
-// Connect and read limits of the connection, the pause after connecting.
-constexpr int kLimitPolaczeniaMs = 2500;
-constexpr int kPrzerwaPoPolaczeniuMs = 500;
 
 std::string numer_hex(long n) {
   char b[16];
@@ -104,17 +101,7 @@ QByteArray z_hex(const std::string& hex) {
 TSterownikPaytel::TSterownikPaytel(Tterm_plat& t, TTransportTerminala& transport, bool pekao)
     : TSterownikTerminala(t), FTransport(transport), FStrumien(transport), FPekao(pekao) {}
 
-void TSterownikPaytel::polacz() {
-  if (FTransport.polaczony()) return;  // an open connection is reused
-  FStrumien.wyczysc();
-  TCel cel;
-  cel.host = T.Host;
-  cel.port = T.Port;
-  cel.limitPolaczeniaMs = kLimitPolaczeniaMs;
-  FTransport.polacz(cel);
-  FTransport.przerwa(kPrzerwaPoPolaczeniuMs);
-  if (!FTransport.polaczony()) throw TBladTerminala("Błąd połączenia.");
-}
+void TSterownikPaytel::polacz() { FStrumien.polacz(T.Host, T.Port); }
 
 void TSterownikPaytel::rozlacz() { FTransport.rozlacz(); }
 

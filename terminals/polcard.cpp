@@ -29,15 +29,12 @@ std::string cyfry(long long v, int szerokosc) {
   return b;
 }
 
-// The amount the cashier typed for an amount question; nothing when it is
-// not a number.
-// Read in the program's own number format, whatever the machine's locale.
+// The amount the cashier typed for an amount question, in the program's own
+// number format whatever the machine's locale; nothing when it is not a number.
 std::optional<long double> kwota_kasjera(const std::string& tekst) { return util::ParseNumber(tekst); }
 
-// Connect and read limits of the connection, the pause after connecting.
-constexpr int kLimitPolaczeniaMs = 2500;
+// Read limit of the connection.
 constexpr int kLimitOdczytuMs = 1000;
-constexpr int kPrzerwaPoPolaczeniuMs = 500;
 // The pause before asking again for transaction data the result lacked.
 constexpr int kPrzerwaPrzedPonowieniemMs = 500;
 
@@ -46,17 +43,7 @@ constexpr int kPrzerwaPrzedPonowieniemMs = 500;
 TSterownikPolcard::TSterownikPolcard(Tterm_plat& t, TTransportTerminala& transport)
     : TSterownikTerminala(t), FTransport(transport), FStrumien(transport) {}
 
-void TSterownikPolcard::polacz() {
-  if (FTransport.polaczony()) return;  // an open connection is reused
-  FStrumien.wyczysc();
-  TCel cel;
-  cel.host = T.Host;
-  cel.port = T.Port;
-  cel.limitPolaczeniaMs = kLimitPolaczeniaMs;
-  FTransport.polacz(cel);
-  FTransport.przerwa(kPrzerwaPoPolaczeniuMs);
-  if (!FTransport.polaczony()) throw TBladTerminala("Błąd połączenia.");
-}
+void TSterownikPolcard::polacz() { FStrumien.polacz(T.Host, T.Port); }
 
 void TSterownikPolcard::rozlacz() { FTransport.rozlacz(); }
 

@@ -4,6 +4,24 @@
 
 namespace vardum::terminals {
 
+namespace {
+// Connect limit of the TCP terminals and the pause after connecting.
+constexpr int kLimitPolaczeniaMs = 2500;
+constexpr int kPrzerwaPoPolaczeniuMs = 500;
+}  // namespace
+
+void TStrumien::polacz(const std::string& host, int port) {
+  if (FTransport.polaczony()) return;
+  wyczysc();
+  TCel cel;
+  cel.host = host;
+  cel.port = port;
+  cel.limitPolaczeniaMs = kLimitPolaczeniaMs;
+  FTransport.polacz(cel);
+  FTransport.przerwa(kPrzerwaPoPolaczeniuMs);
+  if (!FTransport.polaczony()) throw TBladTerminala("Błąd połączenia.");
+}
+
 bool TStrumien::czekajNa(int prog, TZegar::time_point deadline) {
   while (FBufor.size() <= prog) {
     const auto kawalek = FTransport.odbierz(deadline);

@@ -8,11 +8,18 @@
 
 #include <QByteArray>
 
+#include <string>
+
 namespace vardum::terminals {
 
 class TStrumien {
  public:
   explicit TStrumien(TTransportTerminala& transport) : FTransport(transport) {}
+
+  // Connects to host:port (an open connection is reused) with a fresh
+  // buffer, then waits the pause a terminal needs after a connection;
+  // throws TBladTerminala "Błąd połączenia." when no connection is made.
+  void polacz(const std::string& host, int port);
 
   // True once more than `prog` bytes are buffered; false at the deadline,
   // the end of the connection or the application's closing down.

@@ -145,7 +145,7 @@ void Tpassword::zaloguj(const QString& pole) {
   try {
     // The reader stays open through the query: when it fails the window
     // stays and the next card must still be read.
-    FWynik = app::zaloguj(pole, FCel, FStacja, QDate::currentDate(), FBaza, FDialogi);
+    FWynik = session::zaloguj(pole, FCel, FStacja, QDate::currentDate(), FBaza, FDialogi);
   } catch (...) {
     FLogowanie = false;
     throw;

@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "app/login.h"
+#include "app/session_names.h"
+#include "session/login.h"
 #include "app/ui/klawiat.h"
 #include "platform/card_reader.h"
 

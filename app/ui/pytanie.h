@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/dialogs.h"
+#include "app/session_names.h"
+#include "session/dialogs.h"
 #include "util/ui/time_out.h"
 
 namespace vardum::app {

@@ -14,9 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/login_db.h"
+#include "app/session_names.h"
 #include "app/startup.h"
-#include "app/station_config.h"
 #include "app/station_views.h"
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
@@ -37,6 +36,8 @@
 #include "platform/termination_signals.h"
 #include "sales/ui/operacje_rozliczenia.h"
 #include "sales/ui/sprzedaz.h"
+#include "session/login_db.h"
+#include "session/station_config.h"
 #include "util/formats.h"
 
 namespace vardum::app {
@@ -229,8 +230,8 @@ int przebiegStacji(Aplikacja& app) {
   const std::string plik_kategorii = dane + kCategoryFileName;
   Categories kategorie = readCategories(plik_kategorii);
   StanStacji stan = stanStacji(konfiguracja, kategorie, plik.serwerSkrot);
-  // The sales windows' view of the station; kept up to date after the
-  // settings window.
+  // The sales windows' view of the station; the sales windows read this one
+  // object, kept up to date after the settings window.
   sales::StationConfig sprzedaz = konfiguracjaSprzedazy(konfiguracja, kategorie);
 
   BazaOperatorow operatorzy(dm);
@@ -274,9 +275,17 @@ int przebiegStacji(Aplikacja& app) {
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
   sales::DrukBonowBrak druk_bonow(dialogi);
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
-  sales::OknaSprzedazy okna_sprzedazy(dm, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
+  sales::OknaSprzedazy okna_sprzedazy(dm, sprzedaz, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);
-  okna_sprzedazy.podlacz(*okno);
+  TJXT_vardum* glowne_okno = okno.get();
+  okna_sprzedazy.podlacz(
+      glowne_okno, [glowne_okno] { glowne_okno->odswiez_paragon(); },
+      [glowne_okno] { return !glowne_okno->paragon_lista->isHidden(); });
+  Okna& o = okno->okna();
+  o.lista = [&okna_sprzedazy](QChar g, const QString& k, bool p) { return okna_sprzedazy.lista(g, k, p); };
+  o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
+  o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
+  o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);

@@ -87,7 +87,7 @@ void ustawPoleLiczbowe(QLineEdit* pole, bool minus) {
 
 // --- Tilosc_zmiana ---------------------------------------------------------
 
-Tilosc_zmiana::Tilosc_zmiana(app::Dialogs& dialogi, QWidget* rodzic)
+Tilosc_zmiana::Tilosc_zmiana(session::Dialogs& dialogi, QWidget* rodzic)
     : OknoDotykowe(QSize(780, 600), QColor(225, 235, 250), rodzic), FDialogi(dialogi) {
   setObjectName("ilosc_zmiana");
   setWindowTitle(QString::fromUtf8("Zmiana"));
@@ -280,7 +280,7 @@ void Tedycja_ceny::done(int r) {
 
 // --- Tpodz_poz -------------------------------------------------------------
 
-Tpodz_poz::Tpodz_poz(app::Dialogs& dialogi, QWidget* rodzic)
+Tpodz_poz::Tpodz_poz(session::Dialogs& dialogi, QWidget* rodzic)
     : OknoDotykowe(QSize(620, 380), QColor(225, 235, 250), rodzic), FDialogi(dialogi) {
   setObjectName("podz_poz");
   setWindowTitle(QString::fromUtf8("Zmiana"));

@@ -13,7 +13,7 @@
 
 #include <array>
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 #include "app/ui/klawiat.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
@@ -39,7 +39,7 @@ void ustawPoleLiczbowe(QLineEdit* pole, bool minus);
 class Tilosc_zmiana : public OknoDotykowe {
   Q_OBJECT
  public:
-  Tilosc_zmiana(app::Dialogs& dialogi, QWidget* rodzic = nullptr);
+  Tilosc_zmiana(session::Dialogs& dialogi, QWidget* rodzic = nullptr);
 
   bool focus_na_opis = false;
   // Fills the controls from `d`, shows the dialog; on OK (checks passed)
@@ -64,7 +64,7 @@ class Tilosc_zmiana : public OknoDotykowe {
 
  private:
   void ok();
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
   DaneZmiany FDane;
 };
 
@@ -100,7 +100,7 @@ class Tedycja_ceny : public OknoDotykowe {
 class Tpodz_poz : public OknoDotykowe {
   Q_OBJECT
  public:
-  Tpodz_poz(app::Dialogs& dialogi, QWidget* rodzic = nullptr);
+  Tpodz_poz(session::Dialogs& dialogi, QWidget* rodzic = nullptr);
   int max_ilosc = 0;
   long double towar_ile = 0;
   int podziel_ile = 1;
@@ -117,17 +117,17 @@ class Tpodz_poz : public OknoDotykowe {
 
  private:
   void koniec(int wynik);
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
 };
 
 // Adapters for the sales logic (dialogs created for one use).
 class OknoIlosci : public IloscZmiana {
  public:
-  OknoIlosci(app::Dialogs& d, QWidget* rodzic) : FDialogi(d), FRodzic(rodzic) {}
+  OknoIlosci(session::Dialogs& d, QWidget* rodzic) : FDialogi(d), FRodzic(rodzic) {}
   bool pokaz(DaneZmiany& d) override;
 
  private:
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
   QWidget* FRodzic;
 };
 class OknoPrzyczyny : public PrzyczynaZmiany {
@@ -149,11 +149,11 @@ class OknoCeny : public EdycjaCeny {
 };
 class OknoPodzialu : public PodzialPozycji {
  public:
-  OknoPodzialu(app::Dialogs& d, QWidget* rodzic) : FDialogi(d), FRodzic(rodzic) {}
+  OknoPodzialu(session::Dialogs& d, QWidget* rodzic) : FDialogi(d), FRodzic(rodzic) {}
   WyborPodzialu pokaz(const std::string& nazwa, long double towar_ile) override;
 
  private:
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
   QWidget* FRodzic;
 };
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/login.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "platform/folders.h"
 #include "sales/bill.h"
@@ -27,7 +27,7 @@ class Trachunek_szcz;
 // available yet.
 class OperacjeRachunku {
  public:
-  explicit OperacjeRachunku(app::Dialogs& dialogi) : FDialogi(dialogi) {}
+  explicit OperacjeRachunku(session::Dialogs& dialogi) : FDialogi(dialogi) {}
   virtual ~OperacjeRachunku() = default;
   // `przycisk`: "gotowka", "karta", "karnet", "pokoj", "wz", "dw", "basen",
   // "nip", "kaucja_pozycji" (also the deposit column). True when the bill's
@@ -37,40 +37,40 @@ class OperacjeRachunku {
   virtual std::optional<int> wybierzBasen(QWidget* rodzic);
 
  protected:
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
 };
 
 // The ticket printout as the reports subsystem will give it; until then the
 // installed printers are listed and printing answers with a message.
 class DrukBonowBrak : public DrukBonow {
  public:
-  explicit DrukBonowBrak(app::Dialogs& d) : FDialogi(d) {}
+  explicit DrukBonowBrak(session::Dialogs& d) : FDialogi(d) {}
   std::vector<std::string> zainstalowane() override;
   void drukuj(const BonZamowienia& bon) override;
 
  private:
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
 };
 
 // The authorising log-in through the shell's log-in window and rights check.
 class AutoryzacjaOkna : public Autoryzacja {
  public:
-  AutoryzacjaOkna(app::LoginPrompt& okno, app::OperatorStore& baza, app::Dialogs& d)
+  AutoryzacjaOkna(session::LoginPrompt& okno, session::OperatorStore& baza, session::Dialogs& d)
       : FOkno(okno), FBaza(baza), FDialogi(d) {}
-  std::optional<app::R_oper> autoryzuj(const app::R_oper& zalogowany, int prawo, int cel) override {
-    return app::autoryzuj(zalogowany, {prawo}, cel, FOkno, FBaza, FDialogi);
+  std::optional<session::R_oper> autoryzuj(const session::R_oper& zalogowany, int prawo, int cel) override {
+    return session::autoryzuj(zalogowany, {prawo}, cel, FOkno, FBaza, FDialogi);
   }
-  std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) override {
-    return app::autoryzujZawsze({prawo}, cel, FOkno, FBaza, FDialogi);
+  std::optional<session::R_oper> autoryzujZawsze(int prawo, int cel) override {
+    return session::autoryzujZawsze({prawo}, cel, FOkno, FBaza, FDialogi);
   }
-  std::optional<app::R_oper> zalogujDoOperacji(int cel) override {
-    return app::zalogujDoOperacji(cel, FOkno);
+  std::optional<session::R_oper> zalogujDoOperacji(int cel) override {
+    return session::zalogujDoOperacji(cel, FOkno);
   }
 
  private:
-  app::LoginPrompt& FOkno;
-  app::OperatorStore& FBaza;
-  app::Dialogs& FDialogi;
+  session::LoginPrompt& FOkno;
+  session::OperatorStore& FBaza;
+  session::Dialogs& FDialogi;
 };
 
 inline constexpr const char* kFunkcjaNiedostepna =
@@ -79,8 +79,8 @@ inline constexpr const char* kFunkcjaNiedostepna =
 struct KontekstSprzedazy {
   db::TDM1& dm;
   StationConfig& stacja;
-  const app::R_oper& oper;  // the operator logged in at the station (changes with each log-in)
-  app::Dialogs& dialogi;
+  const session::R_oper& oper;  // the operator logged in at the station (changes with each log-in)
+  session::Dialogs& dialogi;
   Autoryzacja& autoryzacja;
   DrukBonow& druk;
   OperacjeRachunku& operacje;

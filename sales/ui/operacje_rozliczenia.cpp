@@ -21,7 +21,7 @@ namespace {
 void przygotujDrukarke(KontekstSprzedazy& k) {
   fiscal::TSrodowiskoDrukarki s = fiscal::Srodowisko();
   if (!s.dokumenty) {
-    app::Dialogs* d = &k.dialogi;
+    session::Dialogs* d = &k.dialogi;
     s.komunikat = [d](const QString& tekst) { d->komunikat(tekst); };
     s.blokady = std::make_shared<fiscal::TBlokadyDrukarekDb>(k.dm);
     s.dokumenty = std::make_shared<fiscal::TZrodloDokumentowDb>(k.dm);

@@ -18,7 +18,7 @@ namespace vardum::sales {
 
 class OperacjeRozliczenia : public OperacjeRachunku {
  public:
-  explicit OperacjeRozliczenia(app::Dialogs& dialogi) : OperacjeRachunku(dialogi) {}
+  explicit OperacjeRozliczenia(session::Dialogs& dialogi) : OperacjeRachunku(dialogi) {}
 
   bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno) override;
 

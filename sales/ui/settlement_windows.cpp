@@ -140,7 +140,7 @@ void reszta_gotowki(const std::string& katalog, long double kwota, QWidget* pare
   okno.exec();
 }
 
-std::optional<PodzialPlatnosci> OknoPlatnosciKartaQt::pokaz(const app::R_oper& op, char typ, int id,
+std::optional<PodzialPlatnosci> OknoPlatnosciKartaQt::pokaz(const session::R_oper& op, char typ, int id,
                                                             PodzialPlatnosci podzial) {
   terminals::Tplat_karta okno(
       FDm, FUstawienia, [this](const std::string& t) { FDialogi.komunikat(QString::fromStdString(t)); },

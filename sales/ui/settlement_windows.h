@@ -62,16 +62,16 @@ class OknoResztyQt : public OknoReszty {
 // The card payment window for the settlement.
 class OknoPlatnosciKartaQt : public OknoPlatnosciKarta {
  public:
-  OknoPlatnosciKartaQt(db::TDM1& dm, terminals::TUstawienia& ustawienia, app::Dialogs& dialogi,
+  OknoPlatnosciKartaQt(db::TDM1& dm, terminals::TUstawienia& ustawienia, session::Dialogs& dialogi,
                        QWidget* parent = nullptr)
       : FDm(dm), FUstawienia(ustawienia), FDialogi(dialogi), FParent(parent) {}
-  std::optional<PodzialPlatnosci> pokaz(const app::R_oper& op, char typ, int id,
+  std::optional<PodzialPlatnosci> pokaz(const session::R_oper& op, char typ, int id,
                                         PodzialPlatnosci podzial) override;
 
  private:
   db::TDM1& FDm;
   terminals::TUstawienia& FUstawienia;
-  app::Dialogs& FDialogi;
+  session::Dialogs& FDialogi;
   QWidget* FParent;
 };
 

@@ -1,43 +1,40 @@
 #pragma once
 
 // The sales windows as the main window reaches them: the long-lived bill
-// and table windows, the product list for a group, the look-up of a scanned
-// code, and the station values they read (refreshed before every opening).
+// and table windows, the product list for a group and the look-up of a
+// scanned code. They read the station's sales view built at start-up (and
+// rebuilt by its owner after the settings window).
 //
 // Usage (station start-up):
-//   sales::OknaSprzedazy sprzedaz(dm, operacje, okno->jxt_operator, dialogi, autoryzacja, druk, folder);
-//   sprzedaz.podlacz(*okno);   // fills the main window's Okna
+//   sales::OknaSprzedazy sprzedaz(dm, widok, okno->jxt_operator, dialogi, autoryzacja, druk, operacje,
+//   folder); sprzedaz.podlacz(okno, odswiezParagon, listaParagonowWidoczna);
 
 #include <QChar>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
-#include "app/main_window.h"
 #include "sales/ui/kontekst.h"
 
-namespace vardum::app {
-class TJXT_vardum;
-}
+class QWidget;
 
 namespace vardum::sales {
 
 class Trachunek_szcz;
 class Tr_edycja;
 
-// Station values of the sales windows from the main window's values and the
-// section "vardum.jxt" of the settings (room service, waiters at tables,
-// pool transfer).
-StationConfig konfiguracjaStacji(const app::StanStacji& s);
-
 class OknaSprzedazy {
  public:
-  OknaSprzedazy(db::TDM1& dm, const app::R_oper& oper, app::Dialogs& dialogi, Autoryzacja& autoryzacja,
-                DrukBonow& druk, OperacjeRachunku& operacje, std::string folderDanych);
+  OknaSprzedazy(db::TDM1& dm, StationConfig& stacja, const session::R_oper& oper, session::Dialogs& dialogi,
+                Autoryzacja& autoryzacja, DrukBonow& druk, OperacjeRachunku& operacje,
+                std::string folderDanych);
   ~OknaSprzedazy();
 
-  // Sets the main window's `lista`, `rachunek`, `stoliki` and `znajdz_towar`.
-  void podlacz(app::TJXT_vardum& okno);
+  // The main window: parent of the windows, its receipt picture refresh and
+  // whether its receipt-list picture is shown.
+  void podlacz(QWidget* okno, std::function<void()> odswiezParagon,
+               std::function<bool()> listaParagonowWidoczna);
 
   // Product list for a group letter with a scanned code; its modal result.
   int lista(QChar grupa, const QString& kod, bool z_paragonem);
@@ -53,11 +50,8 @@ class OknaSprzedazy {
   Tr_edycja& oknoStolikow();
 
  private:
-  void odswiezStacje();
-
-  StationConfig FStacja;
   KontekstSprzedazy FK;
-  app::TJXT_vardum* FOkno = nullptr;
+  QWidget* FOkno = nullptr;
   std::unique_ptr<Trachunek_szcz> FRachunek;
   std::unique_ptr<Tr_edycja> FStoliki;
 };

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 #include "app/keyboard.h"
 
 using namespace vardum::app;
+using namespace vardum::session;
 
 TEST(Pytanie, CannedTextsAndCleanUp) {
   struct Case {

@@ -12,6 +12,7 @@
 #include "app/ui/pytanie.h"
 
 using namespace vardum::app;
+using namespace vardum::session;
 
 namespace {
 

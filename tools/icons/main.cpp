@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-#include "app/station_config.h"
+#include "session/station_config.h"
 #include "platform/ini_file.h"
 #include "sales/tables.h"
 
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   int kategorie = 0, stolikow = 0;
-  const vardum::app::Categories lista = vardum::app::readCategories(plikKategorii);
+  const vardum::session::Categories lista = vardum::session::readCategories(plikKategorii);
   for (int n = 1; n <= int(lista.size()); ++n) {
     const auto& k = lista[n - 1];
     const QString plik = ikonki + "/" + QString::number(n) + ".png";

@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 
-#include "app/login_db.h"
-#include "app/station_config.h"
+#include "session/login_db.h"
+#include "session/station_config.h"
 #include "app/station_views.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
@@ -20,6 +20,7 @@
 
 using namespace vardum;
 using namespace vardum::app;
+using namespace vardum::session;
 
 namespace {
 

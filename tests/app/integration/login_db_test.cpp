@@ -1,13 +1,14 @@
 // The log-in and the rights check against a fresh database.
 #include <gtest/gtest.h>
 
-#include "app/login_db.h"
+#include "session/login_db.h"
 #include "app/main_window.h"
 #include "tests/support/test_database.h"
 #include "util/password_hash.h"
 
 using namespace vardum;
 using namespace vardum::app;
+using namespace vardum::session;
 
 namespace {
 
@@ -28,7 +29,7 @@ class LogowanieBaza : public vardum::testing::DatabaseTest {
   }
   R_oper zaloguj(const QString& pole, int cel = cel::kStanowisko) {
     BazaOperatorow baza(station());
-    return app::zaloguj(pole, cel, "00-11-22-33-44-55", QDate::currentDate(), baza, dialogi);
+    return session::zaloguj(pole, cel, "00-11-22-33-44-55", QDate::currentDate(), baza, dialogi);
   }
   int ileLogowan() {
     db::Value v;

@@ -16,7 +16,7 @@
 
 namespace vardum::sales::testing {
 
-class Dialogi : public app::Dialogs {
+class Dialogi : public session::Dialogs {
  public:
   std::deque<bool> odpowiedzi;
   std::vector<std::string> teksty;
@@ -55,21 +55,21 @@ class Autoryzuj : public Autoryzacja {
     int cel;
     bool operator==(const Wywolanie&) const = default;
   };
-  std::optional<app::R_oper> kto;  // nothing: cancelled or refused
+  std::optional<session::R_oper> kto;  // nothing: cancelled or refused
   int wywolan = 0;
   std::vector<Wywolanie> wywolania;
-  std::optional<app::R_oper> autoryzuj(const app::R_oper&, int prawo, int cel) override {
+  std::optional<session::R_oper> autoryzuj(const session::R_oper&, int prawo, int cel) override {
     return odpowiedz({Forma::CichaNajpierw, prawo, cel});
   }
-  std::optional<app::R_oper> autoryzujZawsze(int prawo, int cel) override {
+  std::optional<session::R_oper> autoryzujZawsze(int prawo, int cel) override {
     return odpowiedz({Forma::Zawsze, prawo, cel});
   }
-  std::optional<app::R_oper> zalogujDoOperacji(int cel) override {
+  std::optional<session::R_oper> zalogujDoOperacji(int cel) override {
     return odpowiedz({Forma::BezPrawa, 0, cel});
   }
 
  private:
-  std::optional<app::R_oper> odpowiedz(Wywolanie w) {
+  std::optional<session::R_oper> odpowiedz(Wywolanie w) {
     ++wywolan;
     wywolania.push_back(w);
     return kto;
@@ -95,8 +95,8 @@ inline StationConfig demoStacja() {
   return s;
 }
 
-inline app::R_oper anna() {
-  app::R_oper o;
+inline session::R_oper anna() {
+  session::R_oper o;
   o.nazwisko = QStringLiteral("Anna Kowalska");
   o.id = 1;
   o.fk_prefix = QStringLiteral("PA");
@@ -131,7 +131,7 @@ class SalesTest : public vardum::testing::DatabaseTest {
   }
 
   StationConfig stacja;
-  app::R_oper op;
+  session::R_oper op;
   Dialogi dialogi;
   Opcje opcje;
   Autoryzuj autoryzacja;

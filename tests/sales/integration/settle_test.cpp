@@ -32,7 +32,7 @@ namespace {
 namespace k = komunikaty_paragonu;
 using db::Value;
 
-class Dialogi : public app::Dialogs {
+class Dialogi : public session::Dialogs {
  public:
   QStringList teksty;
   int czekania = 0;
@@ -84,7 +84,7 @@ struct OknoKarty : OknoPlatnosciKarta {
     ustawienia.zapiszTekst("Program", "TerminalKartPlatniczychDane", "TERM0001");
   }
 
-  std::optional<PodzialPlatnosci> pokaz(const app::R_oper& op, char typ, int id,
+  std::optional<PodzialPlatnosci> pokaz(const session::R_oper& op, char typ, int id,
                                         PodzialPlatnosci p) override {
     ++otwarcia;
     terminals::TZapisPotwierdzeniaDb zapis(dm);
@@ -254,7 +254,7 @@ class Rozliczenie : public vardum::testing::DatabaseTest {
   Dialogi dialogi;
   Druk druk;
   Reszta reszta;
-  app::R_oper op;
+  session::R_oper op;
   QDateTime czas{QDate(2026, 5, 14), QTime(12, 30)};
 };
 
@@ -518,7 +518,7 @@ TEST_F(Rozliczenie, FailedPrintLeavesTheReceiptStoredNotFiscalised) {
 TEST_F(Rozliczenie, CardWindowCancelledStoresNothing) {
   const Stol s = stol3();
   struct Wroc : OknoPlatnosciKarta {
-    std::optional<PodzialPlatnosci> pokaz(const app::R_oper&, char typ, int id, PodzialPlatnosci p) override {
+    std::optional<PodzialPlatnosci> pokaz(const session::R_oper&, char typ, int id, PodzialPlatnosci p) override {
       EXPECT_EQ(typ, 'P');
       EXPECT_GT(id, 0);
       EXPECT_EQ(p, (PodzialPlatnosci{4750, 0}));
@@ -540,7 +540,7 @@ TEST_F(Rozliczenie, CardWindowCancelledStoresNothing) {
 // ends the sale before anything is stored.
 TEST_F(Rozliczenie, ButtonsAlwaysAskWhoTakesTheMoney) {
   using Autoryzuj = testing::Autoryzuj;
-  app::R_oper piotr;
+  session::R_oper piotr;
   piotr.nazwisko = QStringLiteral("Piotr Nowak");
   piotr.id = 2;
   druk.operatorDruku = piotr.nazwisko;

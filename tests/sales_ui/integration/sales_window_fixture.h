@@ -14,7 +14,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/login_db.h"
+#include "session/login_db.h"
 #include "db/script_runner.h"
 #include "sales/ui/kontekst.h"
 #include "tests/support/test_database.h"
@@ -24,21 +24,21 @@ namespace vardum::testing {
 // The log-in window as a test answers it: each log-in takes the next answer
 // (an operator, or a cleared record for a cancel); with none left the
 // station's operator logs in. The purpose codes asked are kept.
-class LogowanieTestowe : public app::LoginPrompt {
+class LogowanieTestowe : public session::LoginPrompt {
  public:
-  explicit LogowanieTestowe(const app::R_oper& domyslny) : FDomyslny(domyslny) {}
-  std::deque<app::R_oper> odpowiedzi;
+  explicit LogowanieTestowe(const session::R_oper& domyslny) : FDomyslny(domyslny) {}
+  std::deque<session::R_oper> odpowiedzi;
   std::vector<int> cele;
-  app::R_oper zaloguj(int cel) override {
+  session::R_oper zaloguj(int cel) override {
     cele.push_back(cel);
     if (odpowiedzi.empty()) return FDomyslny;
-    app::R_oper o = odpowiedzi.front();
+    session::R_oper o = odpowiedzi.front();
     odpowiedzi.pop_front();
     return o;
   }
 
  private:
-  const app::R_oper& FDomyslny;
+  const session::R_oper& FDomyslny;
 };
 
 class DrukBonowTestowy : public sales::DrukBonow {
@@ -66,7 +66,7 @@ class SalesWindowTest : public DatabaseTest {
     oper.nazwisko = QString::fromUtf8("Anna Kowalska");
     oper.id = 1;
     oper.fk_prefix = "PA";
-    operatorzy = std::make_unique<app::BazaOperatorow>(station());
+    operatorzy = std::make_unique<session::BazaOperatorow>(station());
     autoryzacja = std::make_unique<sales::AutoryzacjaOkna>(logowanie, *operatorzy, dialogi);
     k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
         station(), stacja, oper, dialogi, *autoryzacja, druk, operacje, folder.path().toStdString() + "/"});
@@ -96,10 +96,10 @@ class SalesWindowTest : public DatabaseTest {
   }
 
   sales::StationConfig stacja;
-  app::R_oper oper;
-  app::ScriptedDialogs dialogi;
+  session::R_oper oper;
+  session::ScriptedDialogs dialogi;
   LogowanieTestowe logowanie{oper};
-  std::unique_ptr<app::BazaOperatorow> operatorzy;
+  std::unique_ptr<session::BazaOperatorow> operatorzy;
   std::unique_ptr<sales::AutoryzacjaOkna> autoryzacja;
   DrukBonowTestowy druk;
   sales::OperacjeRachunku operacje{dialogi};

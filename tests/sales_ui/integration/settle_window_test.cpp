@@ -168,8 +168,8 @@ TEST_F(SettleWindow, MarkedRowsOnlyAndTheTaxNumberReachesTheReceipt) {
   EXPECT_EQ(okno.nipLabel->text(), "775-100-14-52");
 }
 
-app::R_oper operatorDemo(const char* nazwisko, int id) {
-  app::R_oper o;
+session::R_oper operatorDemo(const char* nazwisko, int id) {
+  session::R_oper o;
   o.nazwisko = QString::fromUtf8(nazwisko);
   o.id = id;
   o.fk_prefix = QStringLiteral("PA");
@@ -185,12 +185,12 @@ TEST_F(SettleWindow, SettleButtonsAlwaysAskTheLogIn) {
     const char* co;
     QToolButton* Trachunek_szcz::*przycisk;
     int cel;
-    app::R_oper kto;
+    session::R_oper kto;
     const char* komunikat;  // null: none
   };
-  const app::R_oper piotr = operatorDemo("Piotr Nowak", 2);
+  const session::R_oper piotr = operatorDemo("Piotr Nowak", 2);
   const std::vector<Przypadek> przypadki = {
-      {"cash, cancelled", &Trachunek_szcz::gotowka, 568, app::wyczyscWynik({}), nullptr},
+      {"cash, cancelled", &Trachunek_szcz::gotowka, 568, session::wyczyscWynik({}), nullptr},
       {"card, without the right", &Trachunek_szcz::karta, 565, operatorDemo("Jan Były", 5),
        "Nie masz uprawnień!"},
       {"cash, another operator", &Trachunek_szcz::gotowka, 568, piotr, nullptr},
@@ -326,7 +326,7 @@ TEST_F(SettleWindow, CardWindowTimesOutOnlyWhenIdle) {
 // The card window the test answers: the whole amount paid by card.
 struct KartaZaplacona : sales::OknoPlatnosciKarta {
   std::vector<sales::PodzialPlatnosci> podzialy;
-  std::optional<sales::PodzialPlatnosci> pokaz(const app::R_oper&, char, int,
+  std::optional<sales::PodzialPlatnosci> pokaz(const session::R_oper&, char, int,
                                                sales::PodzialPlatnosci p) override {
     podzialy.push_back(p);
     return p;

@@ -17,7 +17,7 @@ namespace {
 
 class TablesWindow : public SalesWindowTest {
  protected:
-  void dodaj(const app::R_oper& kto, int stolik, int id) {
+  void dodaj(const session::R_oper& kto, int stolik, int id) {
     sales::OpcjePowiazanychOkno opcje(*k, nullptr);
     sales::TWpisKoszyka wpis(station(), stacja, kto, dialogi, nullptr, opcje);
     ASSERT_TRUE(wpis.dodaj_do_rachunku(stolik, id, "M", 1, -1, false, "").ok);
@@ -47,7 +47,7 @@ TEST_F(TablesWindow, RoomsNumberTheirTablesAndDisableUnnamedOnes) {
 
 TEST_F(TablesWindow, OccupiedTablesShowTheWaitersInitials) {
   nazwijStoliki({{3, "Stolik 3"}, {4, "Stolik 4"}});
-  app::R_oper piotr;
+  session::R_oper piotr;
   piotr.nazwisko = "Piotr Nowak";
   piotr.id = 2;
   dodaj(oper, 3, 1);

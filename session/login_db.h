@@ -2,10 +2,10 @@
 
 // The log-in's database side on the station's connection.
 
-#include "app/login.h"
 #include "db/connection.h"
+#include "session/login.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 class BazaOperatorow : public OperatorStore {
  public:
@@ -28,4 +28,4 @@ class BazaOperatorow : public OperatorStore {
 // most 251 values joined by " or "; "1=0" for an empty list.
 std::string filtrListy(const std::string& kolumna, const QList<int>& wartosci);
 
-}  // namespace vardum::app
+}  // namespace vardum::session

@@ -1,4 +1,4 @@
-#include "app/station_config.h"
+#include "session/station_config.h"
 #include "db/connection.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace vardum::app {
+namespace vardum::session {
 namespace {
 
 class StationConfigTest : public ::testing::Test {
@@ -165,4 +165,4 @@ TEST_F(StationConfigTest, ReloadKeepsIdentityAndFolders) {
 }
 
 }  // namespace
-}  // namespace vardum::app
+}  // namespace vardum::session

@@ -1,11 +1,11 @@
-#include "app/login_db.h"
+#include "session/login_db.h"
 
-#include "app/sql_texts.h"
+#include "session/sql_texts.h"
 
 #include "db/query.h"
 #include "util/sql_filter.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool BazaOperatorow::maPrawo(int id_operatora, const QList<int>& prawa) {
   return !q.isEmpty();
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::session

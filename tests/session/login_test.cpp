@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "app/login.h"
+#include "session/login.h"
 
-using namespace vardum::app;
+using namespace vardum::session;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace vardum::app {
+namespace vardum::session {
 
 // Question and message dialog (Tpytanie) and wait window (Tczekaj).
 class Dialogs {
@@ -119,4 +119,4 @@ class ScriptedDialogs : public Dialogs {
   bool czekaj_otwarte_ = false;
 };
 
-}  // namespace vardum::app
+}  // namespace vardum::session

@@ -1,9 +1,9 @@
-#include "app/login.h"
+#include "session/login.h"
 
 #include "util/password_hash.h"
 #include "util/text_codec.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash) {
   const QString e = pole.toUpper().trimmed();
@@ -92,4 +92,4 @@ std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno) {
   return o;
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::session

@@ -15,7 +15,7 @@
 
 #include "platform/settings_store.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 inline constexpr int kVersionMajor = 3;
 inline constexpr int kVersionMinor = 0;
@@ -107,4 +107,4 @@ const StationConfig& reloadStation(const std::string& defaultPrinter);
 // Replaces the station object (tests, tools).
 void setStation(StationConfig config);
 
-}  // namespace vardum::app
+}  // namespace vardum::session

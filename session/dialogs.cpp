@@ -1,8 +1,8 @@
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 
 #include <cstdio>
 
-namespace vardum::app {
+namespace vardum::session {
 
 namespace {
 
@@ -154,4 +154,4 @@ void ScriptedDialogs::wyczysc() {
   czekaj_otwarte_ = false;
 }
 
-}  // namespace vardum::app
+}  // namespace vardum::session

@@ -12,9 +12,9 @@
 
 #include <optional>
 
-#include "app/dialogs.h"
+#include "session/dialogs.h"
 
-namespace vardum::app {
+namespace vardum::session {
 
 // The operator record, passed by value. An empty `nazwisko` means nobody is
 // authorised.
@@ -155,4 +155,4 @@ std::optional<R_oper> autoryzujZawsze(const QList<int>& prawa, int cel, LoginPro
 // note): the operator who logged in, or nothing when cancelled or refused.
 std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno);
 
-}  // namespace vardum::app
+}  // namespace vardum::session

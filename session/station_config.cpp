@@ -1,4 +1,4 @@
-#include "app/station_config.h"
+#include "session/station_config.h"
 
 #include "platform/code_pages.h"
 #include "platform/folders.h"
@@ -7,7 +7,7 @@
 #include "util/forced_series.h"
 #include "util/text.h"
 
-namespace vardum::app {
+namespace vardum::session {
 namespace {
 
 // The first `count` characters of a UTF-8 text.
@@ -142,4 +142,4 @@ const StationConfig& reloadStation(const std::string& defaultPrinter) {
 
 void setStation(StationConfig config) { current() = std::move(config); }
 
-}  // namespace vardum::app
+}  // namespace vardum::session
