@@ -3,6 +3,7 @@
 // Small helpers shared by the implementation files of the shared operations.
 
 #include "db/db_error.h"
+#include "db/statement.h"
 
 #include <exception>
 #include <string>
@@ -17,5 +18,14 @@ inline void rethrowIfConnectionLost(const std::exception& e) {
 }
 
 inline std::string letter(char c) { return std::string(1, c); }
+
+// Runs an insert whose one result column is the new row's ID; 0 when no row
+// came back.
+inline int wstawIZwrocId(Statement& st) {
+  st.execute();
+  const int id = st.eof() ? 0 : st.field(std::size_t{0}).toInt();
+  st.close();
+  return id;
+}
 
 }  // namespace vardum::db::detail

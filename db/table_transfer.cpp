@@ -9,6 +9,7 @@
 #include "db/repoint.h"
 #include "db/shared_ops.h"
 #include "platform/settings_store.h"
+#include "util/forced_series.h"
 #include "util/rounding.h"
 #include "util/text.h"
 
@@ -132,7 +133,7 @@ std::string seriaWz(TDM1& dm, const StationContext& stacja, const OperatorWz& op
   q.setParam("ID", stacja.magazynTowarow);
   q.open();
   std::string seria = q.isEmpty() ? std::string() : util::Trim(q.field("REJESTR").toString());
-  if (seria.empty()) seria = pierwszeZnaki(util::Trim(stacja.wymusPrefix), 2);
+  if (seria.empty()) seria = util::WymuszonaSeria(stacja.wymusPrefix);
   if (seria.empty()) seria = util::Trim(op.fk_prefix);
   return seria;
 }

@@ -4,9 +4,9 @@
 #include "db/locks.h"
 #include "db/query.h"
 #include "db/transaction_step.h"
+#include "util/forced_series.h"
 #include "util/formats.h"
 #include "util/text.h"
-
 
 #include <algorithm>
 #include <charconv>
@@ -211,7 +211,7 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
   }
 
   // 3. Series.
-  std::string seria = QString::fromStdString(util::Trim(FStacja.wymusPrefix)).left(2).toStdString();
+  std::string seria = util::WymuszonaSeria(FStacja.wymusPrefix);
   if (seria.empty()) seria = FOper.fk_prefix.toStdString();
 
   // 4. The basket row.

@@ -39,7 +39,7 @@ StationConfig& current() {
 
 std::string StationConfig::idSprzedazy() const { return firstChars(bar, 4); }
 
-std::string StationConfig::wymuszonaSeria() const { return firstChars(wymusPrefix, 2); }
+std::string StationConfig::wymuszonaSeria() const { return util::WymuszonaSeria(wymusPrefix); }
 
 bool StationConfig::pokazPrzyciskRozliczenia() const { return !util::Trim(drukarkaRozliczenie).empty(); }
 

@@ -16,6 +16,7 @@
 #include "reports/daily.h"
 #include "reports/settlement.h"
 #include "tools/admin/commands.h"
+#include "util/forced_series.h"
 
 #include <QDate>
 
@@ -85,12 +86,8 @@ int report(const QStringList& args) {
     std::fprintf(stderr, "report: bad date\n");
     return 2;
   }
-  td.pytanie = o.count("series")
-                   ? o.at("series").toStdString()
-                   : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
-                         .trimmed()
-                         .left(2)
-                         .toStdString();
+  td.pytanie =
+      o.count("series") ? o.at("series").toStdString() : util::WymuszonaSeria(util::WymusPrefix(store));
   td.tytul = opcja(o, "title").toStdString();
   td.tlo = opcja(o, args[0] == "operator" ? "operator" : "prepared-by").toStdString();
   td.id_tabeli = opcja(o, "operator-id").toInt();
