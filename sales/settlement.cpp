@@ -161,8 +161,14 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const D
       pozycje.push_back(p);
     }
     const SumyParagonu sumy = sumyParagonu(pozycje);
-    const db::NaglowekParagonu naglowek{FStacja.firma, sumy.netto,      sumy.vat, rok,
-                                        miesiac,       FDm.stationId(), rejestr,  op.id};
+    const db::NaglowekParagonu naglowek{.firma = FStacja.firma,
+                                        .netto = sumy.netto,
+                                        .vat = sumy.vat,
+                                        .rok = rok,
+                                        .miesiac = miesiac,
+                                        .komputer = FDm.stationId(),
+                                        .seria = rejestr,
+                                        .idZatwierdzil = op.id};
     idNaglowka = krok(k::kBladNaglowka, [&] { return db::wstaw_naglowek_paragonu(*tr, naglowek); });
     if (idNaglowka < 1) throw Przerwanie{k::kBladNaglowka};
 
@@ -237,16 +243,16 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const D
 
     // 12. The cash document.
     if (gotowka > 0.001L) {
-      const db::KpParagonu kp{FStacja.firma,
-                              czas,
-                              rok,
-                              gotowka,
-                              "Paragon detaliczny nr " + std::to_string(w.numer) + "/" + rejestr + "/" +
-                                  std::to_string(miesiac) + "/" + std::to_string(rok),
-                              FDm.stationId(),
-                              idNaglowka,
-                              rejestr,
-                              op.id};
+      const db::KpParagonu kp{.firma = FStacja.firma,
+                              .data = czas,
+                              .rok = rok,
+                              .kwota = gotowka,
+                              .opis = "Paragon detaliczny nr " + std::to_string(w.numer) + "/" + rejestr +
+                                      "/" + std::to_string(miesiac) + "/" + std::to_string(rok),
+                              .komputer = FDm.stationId(),
+                              .idParagonu = idNaglowka,
+                              .seria = rejestr,
+                              .idPodpisal = op.id};
       w.idKasy = db::wstaw_kp_paragonu(*tr, kp);
       const int nr = w.idKasy > 0 ? db::nastepny_numer_kasy(*tr, "KP", rejestr, rok, FStacja.firma) : 0;
       if (nr < 1) throw Przerwanie{k::kBladNumeruKasy};
