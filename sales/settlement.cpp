@@ -82,7 +82,7 @@ UstawieniaRozliczenia czytajUstawieniaRozliczenia(int firma) {
   return u;
 }
 
-TRozliczenie::TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
+TRozliczenie::TRozliczenie(db::TDM1& dm, const SalesView& stacja, UstawieniaRozliczenia ustawienia,
                            session::Dialogs& dialogi, DrukFiskalny& druk)
     : FDm(dm), FStacja(stacja), FUst(std::move(ustawienia)), FDialogi(dialogi), FDruk(druk) {}
 
