@@ -18,7 +18,7 @@ StanStacji stanStacji(const StationSettings& c, const Categories& kategorie, con
   s.drukarkaRozliczenieKopii = c.drukarkaRozliczenieKopii;
   s.drukarkaRozliczeniePodglad = c.drukarkaRozliczeniePodglad;
   s.margines = q(c.margines);
-  s.wymusPrefix = q(c.wymusPrefix).trimmed().left(2);
+  s.wymusPrefix = q(c.wymuszonaSeria());
   s.idStacji = q(c.idStacji);
   s.serwerSkrot = q(serwerSkrot);
   for (std::size_t i = 0; i < kategorie.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "platform/background_tasks.h"
 #include "platform/ini_file.h"
 #include "platform/settings_store.h"
+#include "util/text.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -23,13 +24,6 @@
 namespace vardum::db {
 
 namespace {
-
-std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 thread_local std::string tlsLastError;
 
@@ -249,7 +243,7 @@ void TDM1::afterConnect() {
   lastConnect_ = hooks_.tickMs();
   Value v;
   guid_.clear();
-  if (oneValue(tekstySql::kGuidBazy, "POLE", {Value("GUID")}, v)) guid_ = trim(v.toString());
+  if (oneValue(tekstySql::kGuidBazy, "POLE", {Value("GUID")}, v)) guid_ = util::Trim(v.toString());
   tlsLastError.clear();
 }
 
@@ -316,7 +310,7 @@ bool TDM1::oneValue(std::string_view sql, std::string_view paramNames, const std
       }
       const std::size_t count = std::min(names.size(), values.size());
       for (std::size_t i = 0; i < count; ++i) {
-        const std::string name = trim(names[i]);
+        const std::string name = util::Trim(names[i]);
         const Value& v = values[i];
         if (v.isNull()) {
           st->setParam(name, Value());

@@ -3,6 +3,7 @@
 // Small helpers shared by the implementation files of the shared operations.
 
 #include "db/db_error.h"
+#include "db/statement.h"
 
 #include <exception>
 #include <string>
@@ -16,13 +17,15 @@ inline void rethrowIfConnectionLost(const std::exception& e) {
   if (const auto* d = dynamic_cast<const DbError*>(&e); d && d->isConnectionLost()) throw;
 }
 
-inline std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 inline std::string letter(char c) { return std::string(1, c); }
+
+// Runs an insert whose one result column is the new row's ID; 0 when no row
+// came back.
+inline int wstawIZwrocId(Statement& st) {
+  st.execute();
+  const int id = st.eof() ? 0 : st.field(std::size_t{0}).toInt();
+  st.close();
+  return id;
+}
 
 }  // namespace vardum::db::detail

@@ -1,6 +1,7 @@
 #include "db/script_runner.h"
 
 #include "db/statement_wire.h"
+#include "util/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,13 +30,6 @@ std::string upperWords(std::string_view s, std::size_t words) {
   return out;
 }
 
-std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 // Commands of the isql tool that are not SQL.
 bool isToolCommand(const std::string& stmt) {
   const std::string w2 = upperWords(stmt, 2);
@@ -58,7 +52,7 @@ std::vector<ScriptStatement> splitScript(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   auto flush = [&]() {
-    std::string s = trim(cur);
+    std::string s = util::Trim(cur);
     cur.clear();
     const int at = startLine;
     startLine = 0;
@@ -92,7 +86,7 @@ std::vector<ScriptStatement> splitScript(std::string_view text) {
     }
     if (c == '-' && i + 1 < n && text[i + 1] == '-') {
       while (i < n && text[i] != '\n') ++i;
-      if (startLine == line && trim(cur).empty()) startLine = 0;
+      if (startLine == line && util::Trim(cur).empty()) startLine = 0;
       continue;
     }
     if (c == '/' && i + 1 < n && text[i + 1] == '*') {
@@ -100,7 +94,7 @@ std::vector<ScriptStatement> splitScript(std::string_view text) {
       j = (j == std::string_view::npos) ? n : j + 2;
       line += static_cast<int>(
           std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(j), '\n'));
-      if (trim(cur).empty()) startLine = 0;
+      if (util::Trim(cur).empty()) startLine = 0;
       cur += ' ';
       i = j;
       continue;

@@ -3,12 +3,11 @@
 #include "db/sql_texts.h"
 
 #include "db/ops_common.h"
+#include "util/text.h"
 
 #include <QFileInfo>
 
 namespace vardum::db {
-
-using detail::trim;
 
 int zwroc_nr_bonu(TDM1& dm) {
   Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kNumerBonu);
@@ -22,7 +21,7 @@ std::string pomocnicza_zwroc_pole_string(TDM1& dm, const std::string& pole) {
   q.setParam("POLE", pole);
   q.open();
   if (q.isEmpty()) return {};
-  return trim(q.field("P_STRING100").toString());
+  return util::Trim(q.field("P_STRING100").toString());
 }
 
 std::string zwroc_opis_komputera(TDM1& dm, const std::string& id_stacji) {
@@ -145,7 +144,7 @@ long double zwroc_max_rabat(TDM1& dm, int id_mag, char typ, char typ_oplaty) {
   q.setParam("ID", id_mag);
   q.open();
   if (q.isEmpty()) return 0;
-  if (trim(q.field("MODYFIKACJA_CENY").toString()) == "T") return kBezLimituRabatu;
+  if (util::Trim(q.field("MODYFIKACJA_CENY").toString()) == "T") return kBezLimituRabatu;
   const long double max = q.field("MAX_RABAT").toNumber(0);
   return max > 0 ? max : 0;
 }

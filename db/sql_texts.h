@@ -231,6 +231,126 @@ inline std::string procedura(const std::string& nazwa, bool z_mnoznikiem) {
   return "execute procedure " + nazwa + (z_mnoznikiem ? "(:ID,:MNOZNIK);" : "(:ID);");
 }
 
+// Basket entry: the new row, its component lines, its deposit
+inline constexpr const char* kWstawWierszKoszyka =
+    "insert into JXT_KOSZYK\r\n"
+    "  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, ID_MAG,\r\n"
+    "   ID_SPRZEDAZY, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER,\r\n"
+    "   KONTO_KSIEGOWE, KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR,\r\n"
+    "   PKWIU, RABAT, SERIA, STOLIK, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, WYDRUK,\r\n"
+    "   KOLEJNOSC, FIRMA, WYDRUK_OPIS)\r\n"
+    "values\r\n"
+    "  (:CENA, :CENA_ZAK_WARZONA, :DATA_WPISU, :ID_GRUPOWANIA, :ID_MAG,\r\n"
+    "   :ID_SPRZEDAZY, :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :KOMPUTER,\r\n"
+    "   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, :NAZWA, :NUMER, :OPERATOR,\r\n"
+    "   :PKWIU, :RABAT, :SERIA, :STOLIK, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, :WYDRUK,\r\n"
+    "   coalesce((select max(KOLEJNOSC) from JXT_KOSZYK S1 where S1.STOLIK = :STOLIK and S1.ID_SPRZEDAZY = "
+    ":ID_SPRZEDAZY), '1'),\r\n"
+    "   :FIRMA, :WYDRUK_OPIS) returning ID";
+
+inline constexpr const char* kWstawSkladnikKoszyka =
+    "insert into JXT_KOSZYK_POW\r\n"
+    "(CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_JXT_KOSZYK, ILOSC,\r\n"
+    "VAT_SPRZ, VAT_SPRZ_OPIS, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)\r\n"
+    "values\r\n"
+    "(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_JXT_KOSZYK, :ILOSC,\r\n"
+    ":VAT_SPRZ, :VAT_SPRZ_OPIS, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU ) returning ID";
+
+inline constexpr const char* kZapiszKaucjeWiersza =
+    "update or insert into KAUCJE (TYP_POWIAZANE, ID_POWIAZANE, ID_DEF_KAUCJE, ILOSC_WYD, KONTO_ZWROT,\r\n"
+    "                              KONTO_WYDANIE, K_ROZLICZENIA_KAUCJI, ILOSC_ZWROT, CENA, KIEDY, "
+    "ID_MAG_SPIS)\r\n"
+    "values (:TYP_POWIAZANE, :ID_POWIAZANE, :ID_DEF_KAUCJE, :ILOSC_WYD, :KONTO_ZWROT, :KONTO_WYDANIE,\r\n"
+    "        :K_ROZLICZENIA_KAUCJI, :ILOSC_ZWROT, :CENA, :KIEDY, :ID_MAG_SPIS)\r\n"
+    "matching (TYP_POWIAZANE,ID_POWIAZANE,ID_DEF_KAUCJE)";
+
+inline constexpr const char* kSkladnikZKaucja =
+    "select P.ID\r\nfrom JXT_KOSZYK_POW P\r\nwhere P.ID_JXT_KOSZYK = :ID_JXT_KOSZYK and\r\n      P.ID_MAG = "
+    ":ID_MAG_POW";
+
+// Receipt settlement: the rows of a table (a row filter may follow)
+inline constexpr const char* kWierszeParagonu =
+    "select * from JXT_KOSZYK where ID_SPRZEDAZY = :BAR and STOLIK = :STOLIK";
+
+// Receipt settlement: delete the settled rows (a row filter may follow)
+inline constexpr const char* kUsunWierszeParagonu =
+    "delete from JXT_KOSZYK where ID_SPRZEDAZY = :BAR and STOLIK = :STOLIK";
+
+// Receipt settlement: component rows of a basket row
+inline constexpr const char* kSkladnikiParagonu =
+    "select * from JXT_KOSZYK_POW where ID_JXT_KOSZYK = :ID_JXT_KOSZYK";
+
+// Receipt settlement: header
+inline constexpr const char* kNaglowekParagonu =
+    "insert into DET_NAG (FIRMA, NETTO, VAT,  MIESIAC, NR, ROK, KOMPUTER, SERIA, ID_ZATWIERDZIL)\r\n"
+    "values (:FIRMA, :NETTO, :VAT, :MIESIAC, -1, :ROK, :KOMPUTER, :SERIA, :ID_ZATWIERDZIL)\r\nreturning ID";
+
+// Receipt settlement: next number
+inline constexpr const char* kNumerParagonu =
+    "select coalesce(max(NR),0)+1 as NUMER from DET_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = "
+    ":ROK and MIESIAC = :MIESIAC and NR > 0";
+
+// Receipt settlement: set the number
+inline constexpr const char* kNadajNumerParagonu = "update DET_NAG set NR = :NR where ID = :ID";
+
+// Receipt settlement: tax number of the buyer
+inline constexpr const char* kNipParagonu =
+    "update or insert into DET_NIP (ID_DET_NAG, NIP) values (:ID_DET_NAG, :NIP) matching (ID_DET_NAG)";
+
+// Receipt settlement: payment rows of other kinds
+inline constexpr const char* kInnePlatnosciParagonu =
+    "delete from DET_NAG_PL where ID_NAG = :ID_NAG and RODZAJ not in ('G', 'K', 'R')";
+
+// Receipt settlement: line
+inline constexpr const char* kPozycjaParagonu =
+    "insert into DET_POZ (ID_NAG, NAZWA, NUMER, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, RABAT, J_M, ILOSC, "
+    "PKWIU, KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, CENA_ZAK_WARZONA, MODYFIKACJA_CENY, ID_KUR, "
+    "K_MAGAZYNOWE, "
+    "K_ROZLICZENIA_ZAKUPU, TYP_OPLATY, ID_POWIAZANE, ID_GRUPOWANIA)\r\n"
+    "values (:ID_NAG, :NAZWA, :NUMER, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :RABAT, :J_M, :ILOSC, "
+    ":PKWIU, :KONTO_KSIEGOWE, :KONTO_VATU, :ID_MAG, :TYP, :CENA_ZAK_WARZONA, 'T', -1, :K_MAGAZYNOWE, "
+    ":K_ROZLICZENIA_ZAKUPU, :TYP_OPLATY, -1, :ID_GRUPOWANIA)\r\nreturning ID";
+
+// Receipt settlement: component line
+inline constexpr const char* kSkladnikParagonu =
+    "insert into DET_POZ_POW (ID_DET_POZ, ID_MAG, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, ILOSC, "
+    "CENA_ZAK_WARZONA, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)\r\n"
+    "values (:ID_DET_POZ, :ID_MAG, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :ILOSC, :CENA_ZAK_WARZONA, "
+    ":K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU)\r\nreturning ID";
+
+// Receipt settlement: cash document
+inline constexpr const char* kKasaParagonu =
+    "insert into KASA (FIRMA, DATA, NR, ROK, TYP, KWOTA, OPIS, ID_KLIENTA, KOMPUTER, ID_TRANZAKCJI, "
+    "TYP_TRANZAKCJI, SERIA, ID_PODPISAL)\r\n"
+    "values (:FIRMA, :DATA, -1, :ROK, 'KP', :KWOTA, :OPIS, -1, :KOMPUTER, :ID_TRANZAKCJI, 'PD', :SERIA, "
+    ":ID_PODPISAL)\r\nreturning ID";
+
+// Receipt settlement: next cash document number
+inline constexpr const char* kNumerKasy =
+    "select coalesce(max(NR),0)+1 as NUMER from KASA where TYP = :TYP and SERIA = :SERIA and ROK = :ROK and "
+    "FIRMA = :FIRMA and NR > 0";
+
+// Receipt settlement: set the cash document number
+inline constexpr const char* kNadajNumerKasy = "update KASA set NR = :NR where ID = :ID";
+
+// Receipt settlement: pass payment record
+inline constexpr const char* kPlatnoscKarnetem =
+    "update or insert into KARNET_PLATNOSCI (ID_KARNETU, RODZAJ, ID_POWIAZANE) values (:ID_KARNETU, 'P', "
+    ":ID_POWIAZANE) matching (ID_POWIAZANE, RODZAJ)";
+
+// Receipt settlement: pass amount left
+inline constexpr const char* kKwotaKarnetu =
+    "update KARNET_KWOTOWY set KWOTA_DO_WYKORZYSTANIA = KWOTA_DO_WYKORZYSTANIA - :KWOTA where ID = :ID";
+
+// Receipt settlement: fiscal mark
+inline constexpr const char* kFiskalizacjaParagonu =
+    "update DET_NAG set FISKALIZACJA = 'T', ID_FISKAL = :ID_KTO where ID = :ID";
+
+// Receipt settlement: what the terminal approved for a document
+inline constexpr const char* kZaplaconoKarta =
+    "select coalesce(sum(KWOTA), 0) from KARTA_POTW_ZAPL where RODZAJ = :RODZAJ and ID_POW = :ID_POW and "
+    "STATUS = 'T'";
+
 // Every statement above, plus representative forms of those completed at
 // run time.
 inline ListaSql lista() {
@@ -277,6 +397,30 @@ inline ListaSql lista() {
       {"Table to room: guest basket row", kKoszykGoscia},
       {"Table to room: guest basket component row", kKoszykGosciaSkladnik},
       {"Table transfer: basket rows of marked rows", std::string(kWierszeStolika) + "\r\nand (ID in (1,2))"},
+      {"Basket entry: new row", kWstawWierszKoszyka},
+      {"Basket entry: component line", kWstawSkladnikKoszyka},
+      {"Basket entry: deposit of the row", kZapiszKaucjeWiersza},
+      {"Basket entry: component carrying the deposit", kSkladnikZKaucja},
+      {"Receipt settlement: rows of a table", kWierszeParagonu},
+      {"Receipt settlement: rows of marked rows", std::string(kWierszeParagonu) + "\r\nand (ID in (1,2))"},
+      {"Receipt settlement: delete settled rows", kUsunWierszeParagonu},
+      {"Receipt settlement: delete settled marked rows",
+       std::string(kUsunWierszeParagonu) + "\r\nand (ID in (1,2))"},
+      {"Receipt settlement: component rows", kSkladnikiParagonu},
+      {"Receipt settlement: header", kNaglowekParagonu},
+      {"Receipt settlement: next number", kNumerParagonu},
+      {"Receipt settlement: set the number", kNadajNumerParagonu},
+      {"Receipt settlement: tax number", kNipParagonu},
+      {"Receipt settlement: payment rows of other kinds", kInnePlatnosciParagonu},
+      {"Receipt settlement: line", kPozycjaParagonu},
+      {"Receipt settlement: component line", kSkladnikParagonu},
+      {"Receipt settlement: cash document", kKasaParagonu},
+      {"Receipt settlement: next cash document number", kNumerKasy},
+      {"Receipt settlement: set the cash document number", kNadajNumerKasy},
+      {"Receipt settlement: pass payment record", kPlatnoscKarnetem},
+      {"Receipt settlement: pass amount left", kKwotaKarnetu},
+      {"Receipt settlement: fiscal mark", kFiskalizacjaParagonu},
+      {"Receipt settlement: card approvals of a document", kZaplaconoKarta},
       {"Back-office procedure of a receipt", procedura("BUF_DET", true)},
       {"Back-office procedure of a cash document", procedura("BUF_KASA", false)},
       {"Back-office procedure of an issue note", procedura("BUF_WZ", false)},

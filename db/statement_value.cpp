@@ -1,4 +1,5 @@
 #include "db/statement_value.h"
+#include "util/text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,15 +10,8 @@ namespace vardum::db {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 bool parseNumber(const std::string& text, long double& out) {
-  const std::string t = trimmed(text);
+  const std::string t = util::Trim(text);
   if (t.empty()) return false;
   std::string s = t;
   for (char& c : s)
@@ -118,7 +112,7 @@ QDateTime Value::toDateTime() const {
     case Kind::Date:
       return QDateTime(std::get<QDate>(v_), QTime(0, 0));
     case Kind::Text: {
-      const QString s = QString::fromStdString(trimmed(std::get<std::string>(v_)));
+      const QString s = QString::fromStdString(util::Trim(std::get<std::string>(v_)));
       QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
       if (!t.isValid()) t = QDateTime::fromString(s, "yyyy-MM-dd HH:mm:ss");
       if (!t.isValid()) {
@@ -145,7 +139,7 @@ const ValueArray& Value::array() const {
 }
 
 Value optText(std::string_view text, std::size_t width) {
-  std::string t = trimmed(text);
+  std::string t = util::Trim(text);
   // Cut to `width` characters (UTF-8 code points).
   std::size_t chars = 0, i = 0;
   while (i < t.size()) {

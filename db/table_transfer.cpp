@@ -9,6 +9,7 @@
 #include "db/repoint.h"
 #include "db/shared_ops.h"
 #include "platform/settings_store.h"
+#include "util/forced_series.h"
 #include "util/rounding.h"
 #include "util/text.h"
 
@@ -17,14 +18,13 @@
 
 namespace vardum::db {
 
-using detail::trim;
 using util::R2;
 
 namespace {
 
 // Optional text of a copied column: trimmed, cut, null when empty.
 Value tekst(const Query& q, const char* kolumna, std::size_t szerokosc) {
-  return optText(pierwszeZnaki(trim(q.field(kolumna).toString()), szerokosc), szerokosc);
+  return optText(pierwszeZnaki(util::Trim(q.field(kolumna).toString()), szerokosc), szerokosc);
 }
 
 // Integer reference of a copied column: null when below 1.
@@ -132,13 +132,15 @@ std::string seriaWz(TDM1& dm, const StationContext& stacja, const OperatorWz& op
   Query q = dm.newQuery(TxKind::ReadOnly, tekstySql::kRejestrMagazynu);
   q.setParam("ID", stacja.magazynTowarow);
   q.open();
-  std::string seria = q.isEmpty() ? std::string() : trim(q.field("REJESTR").toString());
-  if (seria.empty()) seria = pierwszeZnaki(trim(stacja.wymusPrefix), 2);
-  if (seria.empty()) seria = trim(op.fk_prefix);
+  std::string seria = q.isEmpty() ? std::string() : util::Trim(q.field("REJESTR").toString());
+  if (seria.empty()) seria = util::WymuszonaSeria(stacja.wymusPrefix);
+  if (seria.empty()) seria = util::Trim(op.fk_prefix);
   return seria;
 }
 
-std::string filtrWz(const std::string& wh) { return trim(wh).empty() ? std::string() : "\r\nand " + wh; }
+std::string filtrWz(const std::string& wh) {
+  return util::Trim(wh).empty() ? std::string() : "\r\nand " + wh;
+}
 
 }  // namespace
 
@@ -171,7 +173,7 @@ int przerzuc_stolik_na_wz(TDM1& dm, const StationContext& stacja, int firma, con
     nag.setParam("KOMPUTER", optText(pierwszeZnaki(dm.stationId(), 30), 30));
     nag.setParam("MIESIAC", miesiac);
     nag.setParam("NETTO", sumy.netto());
-    nag.setParam("OPIS", optText(pierwszeZnaki(trim(opis), 130), 130));
+    nag.setParam("OPIS", optText(pierwszeZnaki(util::Trim(opis), 130), 130));
     nag.setParam("ROK", rok);
     nag.setParam("SERIA", seria);
     nag.setParam("VAT", sumy.vat);
@@ -250,7 +252,7 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
   if (!dm.connected()) return false;
   return detail::przyBledzie(false, [&] {
     Transaction tr = dm.newTransaction(TxKind::Write);
-    const std::string filtr = trim(a.wh).empty() ? std::string() : " and " + a.wh;
+    const std::string filtr = util::Trim(a.wh).empty() ? std::string() : " and " + a.wh;
     Query wiersze = wierszeStolika(tr, filtr, a.bar, a.stolik);
 
     std::optional<platform::SettingsStore> wlasne;

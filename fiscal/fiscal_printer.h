@@ -165,14 +165,14 @@ class TDrukarkaFiskalna {
   TDrukarkaFiskalna(const TDrukarkaFiskalna&) = delete;
   TDrukarkaFiskalna& operator=(const TDrukarkaFiskalna&) = delete;
 
-  // slot 0: the printer's identification; the base has none.
+  // The printer's identification; the base has none.
   virtual QString Identyfikacja();
-  // slot 1: opens the transport of `gdzie` (serial or TCP).
+  // Opens the transport of `gdzie` (serial or TCP).
   virtual bool Polacz();
-  // slot 2
+  // Prints one receipt.
   virtual bool DrukujParagon(const std::vector<TPozycjaParagonu>& pozycjeParagonu,
                              const TNaglowekParagonu& nagParagonu) = 0;
-  // slots 3 to 9
+  // Reports, clock, drawer and status; every driver implements them.
   virtual bool RaportDobowy(const QDate& data) = 0;
   virtual bool SynchronizujCzas(const QDateTime& czas) = 0;
   virtual bool RaportOkresowy(const QDate& dt1, const QDate& dt2, QChar tylko_podsumowanie) = 0;
@@ -180,7 +180,7 @@ class TDrukarkaFiskalna {
   virtual bool RaportZmianowy(QChar zerujacy, const QString& zmiana) = 0;
   virtual bool OtworzKasetke() = 0;
   virtual bool SprawdzStatus() = 0;
-  // slots 10 to 14: the base shows "Funkcja niedostępna dla wybranego typu
+  // Printouts only some drivers have: the base shows "Funkcja niedostępna dla wybranego typu
   // drukarki!" and returns False.
   virtual bool Potwierdzenie(const std::vector<TPotwierdzenieWiersz>& w, const QString& oper,
                              const QString& kuracjusz, const QString& pokoj, const QString& bar);

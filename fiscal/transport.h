@@ -9,9 +9,9 @@
 // Every call is synchronous for its caller. While a call waits for the
 // device it keeps the window alive: Qt events (painting, socket traffic,
 // timers) are pumped, user input is held back, and the process-wide flag
-// deviceConversationInProgress() is raised. Windows check that flag before
-// they close or let a timer start anything that talks to a device; a
-// transport refuses to start a conversation while another one is waiting.
+// deviceConversationInProgress() is raised for anyone who asks (no window
+// consults it today); a transport refuses to start a conversation while
+// another one is waiting.
 //
 // Text goes to devices in Windows-1250, converted with the project's table
 // (util/text_codec.h); characters the code page lacks become "?".
@@ -45,27 +45,27 @@ class TTransmisja {
   TTransmisja(const TTransmisja&) = delete;
   TTransmisja& operator=(const TTransmisja&) = delete;
 
-  // slot 0: writes raw bytes, no framing.
+  // Writes raw bytes, no framing.
   virtual bool _wyslij(const QByteArray& buf) = 0;
-  // slot 1: reads one raw byte: 1 a byte was read, 0 nothing came within
+  // Reads one raw byte: 1 a byte was read, 0 nothing came within
   // ATimeout ms, negative the connection is closed or failed.
   virtual int _odczytaj(std::uint8_t& zn, std::uint32_t ATimeout) = 0;
-  // slot 2: slot 1 with TimeOutZnak.
+  // Reads one raw byte within TimeOutZnak.
   int _odczytaj(std::uint8_t& zn);
-  // slot 3: the connection is open.
+  // The connection is open.
   virtual bool poloczony() = 0;
 
-  // slot 4: sends one framed payload (no checksum when bezCRC).
+  // Sends one framed payload (no checksum when bezCRC).
   bool wyslij(const QByteArray& buf, bool bezCRC = false);
-  // slot 5: slot 4 on the text's bytes in Windows-1250.
+  // The same for a text, sent in Windows-1250.
   bool wyslij(const QString& s, bool bezCRC = false);
-  // slot 6: reads up to the stop sequence within TimeOut ms from the start
+  // Reads up to the stop sequence within TimeOut ms from the start
   // of the read. odp keeps every byte received, the stop sequence included;
   // after a failure it holds the partial answer.
   bool odczytaj(QByteArray& odp, const QByteArray& Stop);
-  // slot 7: slot 6 with text in Windows-1250.
+  // The same, the answer read as Windows-1250 text.
   bool odczytaj(QString& odp, const QString& Stop);
-  // slot 8 and 9: slots 6 and 7 with StopStr.
+  // The two reads above up to StopStr.
   bool odczytaj(QByteArray& odp);
   bool odczytaj(QString& odp);
 

@@ -1,12 +1,12 @@
 #include "sales/basket_entry.h"
 
+#include "db/basket_rows.h"
 #include "db/locks.h"
 #include "db/query.h"
-#include "sales/transaction_step.h"
+#include "db/transaction_step.h"
+#include "util/forced_series.h"
 #include "util/formats.h"
 #include "util/text.h"
-
-#include <QDate>
 
 #include <algorithm>
 #include <charconv>
@@ -79,22 +79,6 @@ constexpr const char* kDaneUslugi =
     "left join MAGAZYNY_SPIS SP on SP.ID = MG.MAGAZYN\r\n"
     "where U.ID = :ID";
 
-constexpr const char* kWstawWiersz =
-    "insert into JXT_KOSZYK\r\n"
-    "  (CENA, CENA_ZAK_WARZONA, DATA_WPISU, ID_GRUPOWANIA, ID_MAG,\r\n"
-    "   ID_SPRZEDAZY, ILOSC, J_M, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, KOMPUTER,\r\n"
-    "   KONTO_KSIEGOWE, KONTO_VATU, MODYFIKACJA_CENY, NAZWA, NUMER, OPERATOR,\r\n"
-    "   PKWIU, RABAT, SERIA, STOLIK, TYP, VAT_SPRZ, VAT_SPRZ_OPIS, WYDRUK,\r\n"
-    "   KOLEJNOSC, FIRMA, WYDRUK_OPIS)\r\n"
-    "values\r\n"
-    "  (:CENA, :CENA_ZAK_WARZONA, :DATA_WPISU, :ID_GRUPOWANIA, :ID_MAG,\r\n"
-    "   :ID_SPRZEDAZY, :ILOSC, :J_M, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :KOMPUTER,\r\n"
-    "   :KONTO_KSIEGOWE, :KONTO_VATU, :MODYFIKACJA_CENY, :NAZWA, :NUMER, :OPERATOR,\r\n"
-    "   :PKWIU, :RABAT, :SERIA, :STOLIK, :TYP, :VAT_SPRZ, :VAT_SPRZ_OPIS, :WYDRUK,\r\n"
-    "   coalesce((select max(KOLEJNOSC) from JXT_KOSZYK S1 where S1.STOLIK = :STOLIK and S1.ID_SPRZEDAZY = "
-    ":ID_SPRZEDAZY), '1'),\r\n"
-    "   :FIRMA, :WYDRUK_OPIS) returning ID";
-
 constexpr const char* kPowiazane =
     "select P.ILOSC, P.ID as P_ID, P.OPCJE_GRUPA, M.ID, M.CENA_WARZONA, M.JM, M.CENA_SPRZEDAZY, M.VAT_SPRZ, "
     "PKWIU, "
@@ -103,26 +87,6 @@ constexpr const char* kPowiazane =
     "M.MAGAZYN\r\n"
     "from USLUGI_POWIAZANE P join MAGAZYN M on M.ID = P.ID_MAGAZYNU\r\n"
     "join MAGAZYNY_SPIS S on S.ID = M.MAGAZYN where P.ID_USLUGI = :ID and P.WYLACZONA = 'N'";
-
-constexpr const char* kWstawPowiazany =
-    "insert into JXT_KOSZYK_POW\r\n"
-    "(CENA_SPRZ_NETTO, CENA_ZAK_WARZONA, ID_MAG, ID_JXT_KOSZYK, ILOSC,\r\n"
-    "VAT_SPRZ, VAT_SPRZ_OPIS, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)\r\n"
-    "values\r\n"
-    "(:CENA_SPRZ_NETTO, :CENA_ZAK_WARZONA, :ID_MAG, :ID_JXT_KOSZYK, :ILOSC,\r\n"
-    ":VAT_SPRZ, :VAT_SPRZ_OPIS, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU ) returning ID";
-
-constexpr const char* kKaucja =
-    "update or insert into KAUCJE (TYP_POWIAZANE, ID_POWIAZANE, ID_DEF_KAUCJE, ILOSC_WYD, KONTO_ZWROT,\r\n"
-    "                              KONTO_WYDANIE, K_ROZLICZENIA_KAUCJI, ILOSC_ZWROT, CENA, KIEDY, "
-    "ID_MAG_SPIS)\r\n"
-    "values (:TYP_POWIAZANE, :ID_POWIAZANE, :ID_DEF_KAUCJE, :ILOSC_WYD, :KONTO_ZWROT, :KONTO_WYDANIE,\r\n"
-    "        :K_ROZLICZENIA_KAUCJI, :ILOSC_ZWROT, :CENA, :KIEDY, :ID_MAG_SPIS)\r\n"
-    "matching (TYP_POWIAZANE,ID_POWIAZANE,ID_DEF_KAUCJE)";
-
-constexpr const char* kPowiazanyZKaucja =
-    "select P.ID\r\nfrom JXT_KOSZYK_POW P\r\nwhere P.ID_JXT_KOSZYK = :ID_JXT_KOSZYK and\r\n      P.ID_MAG = "
-    ":ID_MAG_POW";
 
 // The first character of a trimmed text; `def` when empty.
 char pierwszy(const std::string& s, char def) {
@@ -221,14 +185,14 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
 
   // 1. Item data.
   db::Query dane(tr, towar ? kDaneTowaru : kDaneUslugi);
-  if (!detail::wykonajLubWycofaj(tr, [&] {
+  if (!db::detail::wykonajLubWycofaj(tr, [&] {
         dane.setParam("ID", id_prod);
         dane.open();
       }))
     return porazka(kBladDodawania);
   if (dane.isEmpty()) {
     dane.close();
-    detail::wycofaj(tr);
+    db::detail::wycofaj(tr);
     return porazka(kBrakKartoteki);
   }
   auto pole = [&](const char* n) -> const db::Value& { return dane.field(n); };
@@ -247,46 +211,23 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
   }
 
   // 3. Series.
-  std::string seria = QString::fromStdString(util::Trim(FStacja.wymusPrefix)).left(2).toStdString();
+  std::string seria = util::WymuszonaSeria(FStacja.wymusPrefix);
   if (seria.empty()) seria = FOper.fk_prefix.toStdString();
 
   // 4. The basket row.
   int idWiersza = 0;
-  if (!detail::wykonajLubWycofaj(tr, [&] {
-        db::Statement st(tr, kWstawWiersz);
-        st.setParam("CENA", static_cast<double>(cenaPozycji));
-        st.setParam("CENA_ZAK_WARZONA", pole("CENA_ZAK_WARZONA").toNumber());
-        st.setParam("DATA_WPISU", db::Value());
-        st.setParam("ID_GRUPOWANIA", db::optRef(pole("ID_GRUPOWANIA").toInt64()));
-        st.setParam("ID_MAG", db::optRef(id_prod));
-        st.setParam("ID_SPRZEDAZY", FStacja.idSprzedazy());
-        st.setParam("ILOSC", ilosc);
-        st.setParam("J_M", db::optText(pole("JM").toString(), 4));
-        st.setParam("K_MAGAZYNOWE", db::optText(pole("K_MAGAZYNOWE").toString(), 30));
-        st.setParam("K_ROZLICZENIA_ZAKUPU", db::optText(pole("KONTO_KWS").toString(), 30));
-        st.setParam("KOMPUTER", db::optText(FStacja.idStacji, 17));
-        st.setParam("KONTO_KSIEGOWE", db::optText(pole("KONTO_KSIEGOWE").toString(), 30));
-        st.setParam("KONTO_VATU", db::optText(pole("KONTO_VATU").toString(), 30));
-        const char mod = pierwszy(pole("MODYFIKACJA_CENY").toString(), 0);
-        st.setParam("MODYFIKACJA_CENY", mod ? db::Value(std::string(1, mod)) : db::Value());
-        st.setParam("NAZWA", db::optText(nazwa, 130));
-        st.setParam("NUMER", db::optText(pole("NUMER").toString(), 50));
-        st.setParam("OPERATOR", db::optText(FOper.nazwisko.toStdString(), 30));
-        st.setParam("PKWIU", db::optText(pole("PKWIU").toString(), 30));
-        st.setParam("RABAT", 0);
-        st.setParam("SERIA", db::optText(seria, 2));
-        st.setParam("STOLIK", num);
-        st.setParam("TYP", typT);
-        const std::string vatOpis = pole("VAT_OPIS").toString();
-        const int vat = util::VatRate(vatOpis);
-        st.setParam("VAT_SPRZ", vat < 1 ? db::Value() : db::Value(vat));
-        st.setParam("VAT_SPRZ_OPIS", db::optText(vatOpis, 4));
-        st.setParam("WYDRUK", "N");
-        st.setParam("FIRMA", FStacja.firma);
-        st.setParam("WYDRUK_OPIS", db::optText(wyd_opis, 500));
-        st.execute();
-        idWiersza = st.field("ID").toInt();
-      }))
+  const db::NowyWierszKoszyka wiersz{num,
+                                     FStacja.idSprzedazy(),
+                                     FStacja.firma,
+                                     FStacja.idStacji,
+                                     FOper.nazwisko.toStdString(),
+                                     typT,
+                                     seria,
+                                     id_prod,
+                                     cenaPozycji,
+                                     ilosc,
+                                     wyd_opis};
+  if (!db::detail::wykonajLubWycofaj(tr, [&] { idWiersza = db::wstaw_wiersz_koszyka(tr, dane, wiersz); }))
     return porazka(kBladDodawania);
 
   // 5. Stock changes and related goods.
@@ -295,7 +236,7 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
     zmiany.push_back({idWiersza, magazynPozycji, 'S', nazwa});
   } else {
     bool bezOdpowiedzi = false;
-    if (!detail::wykonajLubWycofaj(tr, [&] {
+    if (!db::detail::wykonajLubWycofaj(tr, [&] {
           db::Query pow(tr, kPowiazane);
           pow.setParam("ID", id_prod);
           pow.open();
@@ -304,25 +245,14 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
             bezOdpowiedzi = true;
             return;
           }
-          db::Statement wstaw(tr, kWstawPowiazany);
+          db::WstawianieSkladnikow wstaw(tr);
           for (pow.first(); !pow.eof(); pow.next()) {
             if (pow.isEmpty()) break;
             const bool obowiazkowy = util::Trim(pow.field("OPCJE_GRUPA").toString()) == "N";
             const int pId = pow.field("P_ID").toInt();
             if (!obowiazkowy && std::find(wybrane.begin(), wybrane.end(), pId) == wybrane.end()) continue;
-            wstaw.clearParams();
-            wstaw.setParam("CENA_SPRZ_NETTO", pow.field("CENA_SPRZEDAZY"));
-            wstaw.setParam("CENA_ZAK_WARZONA", pow.field("CENA_WARZONA"));
-            wstaw.setParam("ID_MAG", pow.field("ID").toInt());
-            wstaw.setParam("ID_JXT_KOSZYK", idWiersza);
-            wstaw.setParam("ILOSC", pow.field("ILOSC"));
-            wstaw.setParam("VAT_SPRZ", util::VatRate(pow.field("VAT_SPRZ").toString()));
-            wstaw.setParam("VAT_SPRZ_OPIS", pow.field("VAT_SPRZ"));
-            wstaw.setParam("K_MAGAZYNOWE", pow.field("K_MAGAZYNOWE"));
-            wstaw.setParam("K_ROZLICZENIA_ZAKUPU", pow.field("KONTO_KWS"));
-            wstaw.execute();
-            zmiany.push_back({wstaw.field("ID").toInt(), pow.field("MAGAZYN").toInt(), 'T',
-                              pow.field("NAZWA").toString()});
+            const int idSkladnika = wstaw.wstaw(idWiersza, pow);
+            zmiany.push_back({idSkladnika, pow.field("MAGAZYN").toInt(), 'T', pow.field("NAZWA").toString()});
           }
         }))
       return porazka(kBladPowiazanej);
@@ -330,7 +260,7 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
     // nothing is written.
     if (bezOdpowiedzi) {
       dane.close();
-      detail::wycofaj(tr);
+      db::detail::wycofaj(tr);
       return Wynik::blad({});
     }
   }
@@ -338,42 +268,8 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
   // 6. Deposit.
   const int defKaucji = pole("KAUCJE_DEF_ID").toInt(-1);
   if (defKaucji > 0) {
-    if (!detail::wykonajLubWycofaj(tr, [&] {
-          const int magPow = pole("KAUCJE_ID_MAG_POW").toInt(-1);
-          std::string typPow = "S";
-          db::Value idPow = idWiersza;
-          if (magPow >= 1) {
-            typPow = "T";
-            db::Value v;
-            FDm.oneValue(kPowiazanyZKaucja, "ID_JXT_KOSZYK;ID_MAG_POW", {idWiersza, magPow}, v, db::Value(-1),
-                         &tr);
-            idPow = v.toInt(-1);
-          }
-          db::Statement st(tr, kKaucja);
-          st.setParam("TYP_POWIAZANE", typPow);
-          st.setParam("ID_POWIAZANE", idPow);
-          st.setParam("ID_DEF_KAUCJE", defKaucji);
-          const char rodzaj = pierwszy(pole("KAUCJE_RODZAJ").toString(), 'N');
-          const long double wyd =
-              pole("KAUCJE_MNOZNIK").toNumber() * std::ceil(static_cast<long double>(ilosc));
-          db::Value iloscWyd, iloscZwrot;
-          if (rodzaj == 'N') {
-            iloscWyd = static_cast<long long>(std::llround(wyd));
-            iloscZwrot = 0;
-          } else if (rodzaj == 'Z') {
-            iloscWyd = static_cast<long long>(std::llround(wyd));
-            iloscZwrot = iloscWyd;
-          }
-          st.setParam("ILOSC_WYD", iloscWyd);
-          st.setParam("ILOSC_ZWROT", iloscZwrot);
-          st.setParam("KONTO_ZWROT", db::optText(pole("KAUCJE_K_PRZYJECIE_ZWROT").toString(), 30));
-          st.setParam("KONTO_WYDANIE", db::optText(pole("KAUCJE_K_SPRZEDAZ").toString(), 30));
-          st.setParam("K_ROZLICZENIA_KAUCJI",
-                      db::optText(pole("KAUCJE_K_ROZLICZENIA_KAUCJI").toString(), 30));
-          st.setParam("CENA", pole("KAUCJE_KWOTA").isNull() ? db::Value(0) : pole("KAUCJE_KWOTA"));
-          st.setParam("KIEDY", QDate::currentDate());
-          st.setParam("ID_MAG_SPIS", magazynPozycji);
-          st.execute();
+    if (!db::detail::wykonajLubWycofaj(tr, [&] {
+          db::zapisz_kaucje_wiersza(FDm, tr, dane, defKaucji, idWiersza, ilosc, magazynPozycji);
         }))
       return porazka(kBladDodawania);
   }
@@ -383,7 +279,7 @@ Wynik TWpisKoszyka::dodaj_do_rachunku(int num, int id_prod, const std::string& t
   if (auto blad = zdejmijZeStanu(FDm, FStacja.kontekst(FOper), tr, zmiany, blokada)) return porazka(*blad);
 
   // 8. Commit.
-  if (!detail::wykonajLubWycofaj(tr, [&] { tr.commit(); })) {
+  if (!db::detail::wykonajLubWycofaj(tr, [&] { tr.commit(); })) {
     blokada.Zwolnij();
     return porazka(kBladZatwierdzaniaZmian);
   }

@@ -4,9 +4,9 @@
 
 #include "db/locks.h"
 #include "db/query.h"
+#include "db/transaction_step.h"
 #include "sales/row_stock.h"
 #include "sales/tables.h"
-#include "sales/transaction_step.h"
 #include "util/formats.h"
 #include "util/text.h"
 
@@ -87,8 +87,8 @@ constexpr const char* kKopiaKaucjiSkladnikow =
     "from KAUCJE K join JXT_KOSZYK_POW OP on OP.ID = K.ID_POWIAZANE\r\n"
     "where K.TYP_POWIAZANE = 'T' and OP.ID_JXT_KOSZYK = :ID_OLD";
 
-using detail::wycofaj;
-using detail::wykonajLubWycofaj;
+using db::detail::wycofaj;
+using db::detail::wykonajLubWycofaj;
 
 std::string zamien(std::string s, const std::string& co, const std::string& na) {
   for (std::size_t p = s.find(co); p != std::string::npos; p = s.find(co, p + na.size()))

@@ -1,6 +1,7 @@
 #include "sales/nip.h"
 
 #include "platform/settings_store.h"
+#include "util/nip.h"
 
 namespace vardum::sales {
 
@@ -13,18 +14,7 @@ std::string filtrujNip(const std::string& tekst) {
   return w;
 }
 
-bool nipPoprawny(const std::string& tekst) {
-  std::string c;
-  for (char z : tekst)
-    if (z >= '0' && z <= '9') c += z;
-  if (c.size() != 10) return false;
-  static constexpr int kWagi[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
-  int suma = 0;
-  for (int i = 0; i < 9; ++i) suma += (c[i] - '0') * kWagi[i];
-  int kontrolna = suma % 11;
-  if (kontrolna == 10) kontrolna = 0;
-  return c[9] - '0' == kontrolna;
-}
+bool nipPoprawny(const std::string& tekst) { return util::NipDigitsValid(tekst); }
 
 bool nipDoZapisu(const std::string& tekst) { return tekst.empty() || nipPoprawny(tekst); }
 

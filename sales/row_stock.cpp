@@ -1,7 +1,7 @@
 #include "sales/row_stock.h"
 
 #include "db/stock.h"
-#include "sales/transaction_step.h"
+#include "db/transaction_step.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ std::optional<std::string> zdejmijZeStanu(db::TDM1& dm, const db::StationContext
                                           KomunikatLinii komunikat) {
   if (linie.empty()) return std::nullopt;
   if (!db::zablokuj_magazyny(dm, stacja, tr, magazynyLinii(linie), blokada)) {
-    detail::wycofaj(tr);
+    db::detail::wycofaj(tr);
     return kBladBlokowaniaMagazynu;
   }
   for (const auto& l : linie) {
@@ -29,9 +29,9 @@ std::optional<std::string> zdejmijZeStanu(db::TDM1& dm, const db::StationContext
       try {
         db::odblokuj_magazyny(dm, tr, blokada);
       } catch (const std::exception& e) {
-        detail::rethrowIfLost(e);
+        db::detail::rethrowIfConnectionLost(e);
       }
-      detail::wycofaj(tr);
+      db::detail::wycofaj(tr);
       return komunikat(l);
     }
   }

@@ -73,8 +73,6 @@ struct PodzialPlatnosci {
   std::int64_t gotowka = 0;
   bool operator==(const PodzialPlatnosci&) const = default;
 };
-// amount × 100 rounded to the nearest whole grosz, halves to even.
-std::int64_t naGrosze(long double kwota);
 
 // The card payment window (`Tplat_karta`): collects the card part of
 // document (`typ`, `id`) on the terminal. The final split on OK, nothing when

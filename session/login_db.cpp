@@ -3,6 +3,7 @@
 #include "session/sql_texts.h"
 
 #include "db/query.h"
+#include "util/sql_filter.h"
 
 namespace vardum::session {
 
@@ -83,19 +84,7 @@ void BazaOperatorow::zapiszLogowanie(int id_operatora, const QString& stacja, in
 }
 
 std::string filtrListy(const std::string& kolumna, const QList<int>& wartosci) {
-  if (wartosci.isEmpty()) return "1=0";
-  std::string s = "(" + kolumna + " in (";
-  int w_liscie = 0;
-  for (int v : wartosci) {
-    if (w_liscie == 251) {
-      s += ") or " + kolumna + " in (";
-      w_liscie = 0;
-    }
-    if (w_liscie > 0) s += ",";
-    s += std::to_string(v);
-    ++w_liscie;
-  }
-  return s + "))";
+  return util::SqlListFilter(kolumna, std::vector<long long>(wartosci.begin(), wartosci.end()));
 }
 
 std::string BazaOperatorow::zapytaniePrawa(const QList<int>& prawa) {

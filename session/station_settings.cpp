@@ -4,6 +4,8 @@
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/station_identity.h"
+#include "util/forced_series.h"
+#include "util/text.h"
 
 namespace vardum::session {
 namespace {
@@ -14,12 +16,6 @@ std::string firstChars(const std::string& text, std::size_t count) {
   char32_t cp = 0;
   for (std::size_t i = 0; i < count && pos < text.size(); ++i) platform::nextCodePoint(text, pos, cp);
   return text.substr(0, pos);
-}
-
-std::string trimmed(const std::string& s) {
-  const auto begin = s.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
-  return s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
 void moveValue(platform::SettingsStore& store, const std::string& fromSection, const std::string& fromKey,
@@ -43,9 +39,9 @@ StationSettings& current() {
 
 std::string StationSettings::idSprzedazy() const { return firstChars(bar, 4); }
 
-std::string StationSettings::wymuszonaSeria() const { return firstChars(wymusPrefix, 2); }
+std::string StationSettings::wymuszonaSeria() const { return util::WymuszonaSeria(wymusPrefix); }
 
-bool StationSettings::pokazPrzyciskRozliczenia() const { return !trimmed(drukarkaRozliczenie).empty(); }
+bool StationSettings::pokazPrzyciskRozliczenia() const { return !util::Trim(drukarkaRozliczenie).empty(); }
 
 std::optional<int> StationSettings::marginesLiczba() const {
   const auto value = platform::parseInteger(margines);
@@ -106,7 +102,7 @@ StationSettings readStationSettings(platform::SettingsStore& store, const std::s
   c.margines = store.readString(s, "Margines", "0");
   c.portSzeregowyCzytnikaRFID = store.readString("Program", "PortSzeregowyCzytnikaRFID", "");
   c.predkoscPortuCzytnikaRFID = store.readInteger("Program", "PredkoscPortuCzytnikaRFID", 9600);
-  c.wymusPrefix = store.readString("EdycjaFaktury", "WymusPrefix", "");
+  c.wymusPrefix = util::WymusPrefix(store);
   return c;
 }
 

@@ -63,7 +63,7 @@ struct StationSettings {
   int stolikParagonu() const { return -numerStanowiska; }
   // Sale-point identifier (`ID_SPRZEDAZY`): the first 4 characters of `Bar`.
   std::string idSprzedazy() const;
-  // Forced document series: the first 2 characters of `WymusPrefix`; empty when not forced.
+  // Forced document series: the first 2 characters of the trimmed `WymusPrefix`; empty when not forced.
   std::string wymuszonaSeria() const;
   // The receipt button of the main window is shown.
   bool pokazPrzyciskParagonu() const { return !blokowanieWystawianiaParagonow; }

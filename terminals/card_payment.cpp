@@ -1,27 +1,18 @@
 #include "terminals/card_payment.h"
 
 #include "terminals/sql_texts.h"
+#include "util/rounding.h"
 
 #include <algorithm>
-#include <cfenv>
-#include <cmath>
 
 namespace vardum::terminals {
-
-std::int64_t groszeKarty(long double kwota) {
-  const int tryb = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const long long g = std::llrint(kwota * 100.0L);
-  std::fesetround(tryb);
-  return g;
-}
 
 std::int64_t zaplaconoDokumentu(db::TDM1& dm, char rodzaj, int id_pow) {
   auto q = dm.newQuery(db::TxKind::ReadOnly, tekstySql::kZaplaconoKarta);
   q.setParam("RODZAJ", std::string(1, rodzaj));
   q.setParam("ID_POW", id_pow);
   q.open();
-  return q.isEmpty() ? 0 : groszeKarty(q.field(std::size_t{0}).toNumber());
+  return q.isEmpty() ? 0 : util::ToGroszeHalfEven(q.field(std::size_t{0}).toNumber());
 }
 
 void TPlatnoscKarta::start(std::int64_t zaplacono) {
@@ -50,14 +41,14 @@ bool TPlatnoscKarta::realizuj(const std::function<bool(long double&)>& platnosc,
     return false;
   }
   if (!platnosc(kwota)) return false;
-  FZaplacono += groszeKarty(kwota);
+  FZaplacono += util::ToGroszeHalfEven(kwota);
   odswiez();
   return true;
 }
 
 void TPlatnoscKarta::zamienNaGotowke() {
   // Only the card part not paid yet can move to cash.
-  const std::int64_t m = std::clamp<std::int64_t>(groszeKarty(FKwota), 0,
+  const std::int64_t m = std::clamp<std::int64_t>(util::ToGroszeHalfEven(FKwota), 0,
                                                   std::max<std::int64_t>(0, platnosc_karta - FZaplacono));
   platnosc_gotowka += m;
   odswiez();

@@ -20,9 +20,6 @@ inline constexpr const char* kKwotaZero = "Kwota musi być większa od 0,00zł!"
 // grosze. Database errors reach the caller.
 std::int64_t zaplaconoDokumentu(db::TDM1& dm, char rodzaj, int id_pow);
 
-// 100 × amount rounded to whole grosze, halves to even.
-std::int64_t groszeKarty(long double kwota);
-
 enum class TWynikOkna { Brak, OK, Anuluj };
 
 class TPlatnoscKarta {

@@ -5,6 +5,7 @@
 #include "terminals/blad.h"
 #include "terminals/ramki.h"
 #include "terminals/szyfr.h"
+#include "util/rounding.h"
 #include "util/text_codec.h"
 
 #include <algorithm>
@@ -224,7 +225,7 @@ bool TSterownikPaytel::realizuj(long double& a) {
     const std::vector<std::string> pola{"S",
                                         T.id_stacji.substr(0, 20),
                                         std::string(kind) + std::to_string(T.id_plat),
-                                        std::to_string(grosze(a)),
+                                        std::to_string(util::ToGroszeHalfEven(a)),
                                         "0",
                                         "0",
                                         "PLN",

@@ -6,6 +6,7 @@
 #include "terminals/pep_szukanie.h"
 #include "terminals/ramki.h"
 #include "util/dane_dodatkowe.h"
+#include "util/rounding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -183,7 +184,7 @@ bool TSterownikPep::realizuj(long double& a) {
       wyslij(std::string("UP00199") + FS + FS + pep_element("DF08", "00000000"));
     } else {
       char kwota[32];
-      std::snprintf(kwota, sizeof kwota, "%08lld", grosze(a));
+      std::snprintf(kwota, sizeof kwota, "%08lld", util::ToGroszeHalfEven(a));
       const std::string id = pep_id_transakcji(nowy_guid(), T.typ_plat, T.id_plat);
       wyslij(std::string("UP00101") + FS + FS + pep_element("DF01", "0001") +
              pep_element("DF02", std::string("21") + kwota) + pep_element("DF0B", "04") +

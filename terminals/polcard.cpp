@@ -4,6 +4,7 @@
 #include "terminals/blad.h"
 #include "terminals/ramki.h"
 #include "util/formats.h"
+#include "util/rounding.h"
 #include "util/text_codec.h"
 
 #include <QString>
@@ -75,7 +76,7 @@ void TSterownikPolcard::przeslij() {
   if (rodzaj == 2) {
     const auto v = kwota_kasjera(wartosc);
     if (!v) return;
-    wartosc = std::to_string(grosze(*v));
+    wartosc = std::to_string(util::ToGroszeHalfEven(*v));
   }
   wyslij("|2821000|" + cyfry(rodzaj, 2) + "|" + cyfry(static_cast<long long>(wartosc.size()), 3) + "|" +
          wartosc + "|");
@@ -103,7 +104,7 @@ bool TSterownikPolcard::realizuj(long double& a) {
       rozlacz();
       return true;
     }
-    wyslij("|2811011|00|" + cyfry(grosze(a), 12) + "|");
+    wyslij("|2811011|00|" + cyfry(util::ToGroszeHalfEven(a), 12) + "|");
     int w = 15;
     for (bool koniec = false; !koniec;) {
       std::string m = odbierz(w);

@@ -26,10 +26,6 @@ std::vector<std::string> podziel(const std::string& tekst, char sep) {
   }
 }
 
-long long grosze(long double kwota) {
-  return std::llrint(static_cast<double>(std::nearbyintl(kwota * 100.0L)));
-}
-
 long double kwota4(long double kwota) { return std::nearbyintl(kwota * 10000.0L) / 10000.0L; }
 
 char lrc(const QByteArray& bytes) {

@@ -25,8 +25,6 @@ constexpr char US = 0x1F;
 // Splits on `sep`; a text ending with `sep` yields an empty last element.
 std::vector<std::string> podziel(const std::string& tekst, char sep);
 
-// Amount in whole grosze, halves to the even neighbour.
-long long grosze(long double kwota);
 // Amount rounded to four decimals (halves to even).
 long double kwota4(long double kwota);
 

@@ -1,5 +1,6 @@
 #include "util/rounding.h"
 
+#include <cfenv>
 #include <cmath>
 
 namespace vardum::util {
@@ -42,5 +43,13 @@ int CompareRounded(long double step, long double a, long double b) {
 }
 
 long long ToGrosze(long double amount) { return static_cast<long long>(stepCount(amount * 100.0L)); }
+
+long long ToGroszeHalfEven(long double amount) {
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const long long g = std::llrint(amount * 100.0L);
+  std::fesetround(mode);
+  return g;
+}
 
 }  // namespace vardum::util

@@ -94,12 +94,9 @@ TEST(NipOkno, CheckAndEdit) {
   EXPECT_EQ(filtrujNip("PL 775-100 14a52-99999999"), "775-1001452-999");
 }
 
-TEST(Rozliczenie, RegistersAndGrosze) {
+TEST(Rozliczenie, RegistersAndTerminal) {
   for (const char* r : {"PR", "PF", "ZL", "DF"}) EXPECT_TRUE(rejestrZabroniony(r));
   EXPECT_FALSE(rejestrZabroniony("PA"));
-  EXPECT_EQ(naGrosze(0.125L), 12);  // halves to even
-  EXPECT_EQ(naGrosze(0.375L), 38);
-  EXPECT_EQ(naGrosze(47.5L), 4750);
   UstawieniaRozliczenia u;
   for (const auto& [ip, jest] : std::vector<std::pair<const char*, bool>>{
            {"", false}, {"0.0.0.0", false}, {" 0.0.0.0 ", false}, {"127.0.0.1", true}}) {

@@ -130,7 +130,6 @@ TEST(PlatnoscKarta, SkipKeepsTheSplit) {
   o.pomin();
   EXPECT_EQ(o.zamknij(), TWynikOkna::OK);
   EXPECT_EQ(o.platnosc_karta, 5000);
-  EXPECT_EQ(groszeKarty(0.125L), 12);
 }
 
 }  // namespace

@@ -8,12 +8,7 @@
 
 using namespace vardum::terminals;
 
-TEST(Grosze, HalvesGoToTheEvenNeighbour) {
-  const struct {
-    long double kwota;
-    long long grosze;
-  } przypadki[] = {{0.125L, 12}, {0.375L, 38}, {12.5L, 1250}, {0.005L, 0}, {0.015L, 2}, {100.0L, 10000}};
-  for (const auto& p : przypadki) EXPECT_EQ(grosze(p.kwota), p.grosze) << static_cast<double>(p.kwota);
+TEST(Kwota4, HalvesGoToTheEvenNeighbour) {
   EXPECT_DOUBLE_EQ(static_cast<double>(kwota4(12.34565L)), 12.3456);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 namespace vardum::util {
 namespace {
 
@@ -70,3 +72,21 @@ INSTANTIATE_TEST_SUITE_P(Table, CompareRoundedTest,
 
 }  // namespace
 }  // namespace vardum::util
+
+// Card window and terminal frames: halves go to the even neighbour, even
+// when the caller left another rounding mode set.
+TEST(ToGroszeHalfEven, HalvesGoToTheEvenNeighbour) {
+  const struct {
+    long double amount;
+    long long grosze;
+  } cases[] = {{0.125L, 12}, {0.375L, 38},  {12.5L, 1250},   {0.005L, 0},
+               {0.015L, 2},  {47.5L, 4750}, {100.0L, 10000}, {-0.125L, -12}};
+  const int mode = std::fegetround();
+  for (const int m : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD}) {
+    std::fesetround(m);
+    for (const auto& c : cases)
+      EXPECT_EQ(vardum::util::ToGroszeHalfEven(c.amount), c.grosze) << static_cast<double>(c.amount);
+    EXPECT_EQ(std::fegetround(), m);
+  }
+  std::fesetround(mode);
+}

@@ -76,25 +76,31 @@ TEST(TextTest, TaggedValues) {
 
 struct NipCase {
   const char* text;
-  bool valid;
+  bool valid;        // strict reading: a separator makes it invalid
+  bool digitsValid;  // lenient reading: every non-digit ignored
 };
 
 void PrintTo(const NipCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class NipTest : public ::testing::TestWithParam<NipCase> {};
 
-TEST_P(NipTest, Checks) { EXPECT_EQ(NipValid(GetParam().text), GetParam().valid) << GetParam().text; }
+TEST_P(NipTest, Checks) {
+  EXPECT_EQ(NipValid(GetParam().text), GetParam().valid) << GetParam().text;
+  EXPECT_EQ(NipDigitsValid(GetParam().text), GetParam().digitsValid) << GetParam().text;
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, NipTest,
-                         ::testing::Values(NipCase{"5261040828", true},  // weighted sum 162, 162 mod 11 = 8
-                                           NipCase{"526-104-08-28", true},     // dashes dropped
-                                           NipCase{"PL 526 104 08 28", true},  // letters and blanks dropped
-                                           NipCase{"5261040827", false},       // wrong check digit
-                                           NipCase{"526104082", false},        // too short
-                                           NipCase{"52610408281", false},      // too long
-                                           NipCase{"526,040828", false},  // separator among the first nine
-                                           NipCase{"1000000160", true},   // sum 54: remainder 10 counts as 0
-                                           NipCase{"1000000161", false}, NipCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, NipTest,
+    ::testing::Values(NipCase{"5261040828", true, true},        // weighted sum 162, 162 mod 11 = 8
+                      NipCase{"526-104-08-28", true, true},     // dashes dropped
+                      NipCase{"PL 526 104 08 28", true, true},  // letters and blanks dropped
+                      NipCase{"5261040827", false, false},      // wrong check digit
+                      NipCase{"526104082", false, false},       // too short
+                      NipCase{"52610408281", false, false},     // too long
+                      NipCase{"526,040828", false, false},      // separator among the first nine
+                      NipCase{"5261,040828", false, true},      // only the lenient reading drops it
+                      NipCase{"1000000160", true, true},        // sum 54: remainder 10 counts as 0
+                      NipCase{"1000000161", false, false}, NipCase{"", false, false}));
 
 }  // namespace
 }  // namespace vardum::util

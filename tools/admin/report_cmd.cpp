@@ -23,6 +23,7 @@
 #include "reports/settlement.h"
 #include "reports/table_issue.h"
 #include "tools/admin/commands.h"
+#include "util/forced_series.h"
 
 #include <QDate>
 
@@ -135,13 +136,9 @@ int report(const QStringList& args) {
     std::fprintf(stderr, "report: bad date\n");
     return 2;
   }
-  td.pytanie = wydanieStolika ? opcja(o, "title").toStdString()
-               : o.count("series")
-                   ? o.at("series").toStdString()
-                   : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
-                         .trimmed()
-                         .left(2)
-                         .toStdString();
+  td.pytanie = wydanieStolika        ? opcja(o, "title").toStdString()
+               : o.count("series") ? o.at("series").toStdString()
+                                   : util::WymuszonaSeria(util::WymusPrefix(store));
   td.tytul = wydanieStolika ? std::string() : opcja(o, "title").toStdString();
   if (wydanieStolika) {
     td.kolory[0] = o.at("table").toInt();

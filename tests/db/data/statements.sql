@@ -137,24 +137,6 @@ where K.ID_SPRZEDAZY = :ID_SPRZEDAZY
       and coalesce((select U.BONOWNIK from USLUGI U where U.ID = K.ID_MAG and K.TYP = 'U'),
         (select M.BONOWNIK from MAGAZYN M where M.ID = K.ID_MAG and K.TYP = 'M')) = :BONOWNIK;
 
--- Receipt settlement: numbering
-select coalesce(max(NR),0)+1 as NUMER from DET_NAG where FIRMA = :FIRMA and SERIA = :SERIA and ROK = :ROK and MIESIAC = :MIESIAC and NR > 0;
-
--- Receipt settlement: numbering
-update DET_NAG set NR = :NR where ID = :ID;
-
--- Receipt settlement: tax number
-update or insert into DET_NIP (ID_DET_NAG, NIP) values (:ID_DET_NAG, :NIP) matching (ID_DET_NAG);
-
--- Receipt settlement: delete settled rows
-delete from JXT_KOSZYK where ID_SPRZEDAZY = :BAR and STOLIK = :STOLIK;
-
--- Receipt settlement: cash document numbering
-select coalesce(max(NR),0)+1 as NUMER from KASA where TYP = :TYP and SERIA = :SERIA and ROK = :ROK and FIRMA = :FIRMA and NR > 0;
-
--- Receipt settlement: cash document numbering
-update KASA set NR = :NR where ID = :ID;
-
 -- Pool transfer: delete moved row
 delete from JXT_KOSZYK K where K.ID = :ID;
 
@@ -215,11 +197,6 @@ where M.WYLACZONE = 'N' and
       M.MAGAZYN = :MID and
       M.KRESKOWY = :KRESKOWY and
       M.GRUPA in ('', 'A', 'B', 'C');
-
--- Receipt settlement: header
-insert into DET_NAG (FIRMA, NETTO, VAT,  MIESIAC, NR, ROK, KOMPUTER, SERIA, ID_ZATWIERDZIL)
-values (:FIRMA, :NETTO, :VAT, :MIESIAC, -1, :ROK, :KOMPUTER, :SERIA, :ID_ZATWIERDZIL)
-returning ID;
 
 -- Related goods window: grid
 select P.*, M.NAZWA, M.JM, M.CENA_WARZONA, S.NAZWA as MAGAZYN_NAZWA, M.ILOSC as STAN
@@ -349,33 +326,6 @@ from FK_REJETRY
 where REJESTR <> 'ZL' and REJESTR <> 'DF' and REJESTR <> 'PR'
 and REJESTR <>  'PF'
 order by NAZWA;
-
--- Receipt settlement: receipt line
-insert into DET_POZ (ID_NAG, NAZWA, NUMER, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, RABAT, J_M, ILOSC, PKWIU,
-  KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, CENA_ZAK_WARZONA, MODYFIKACJA_CENY, ID_KUR, K_MAGAZYNOWE,
-  K_ROZLICZENIA_ZAKUPU, TYP_OPLATY, ID_POWIAZANE, ID_GRUPOWANIA)
-values (:ID_NAG, :NAZWA, :NUMER, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :RABAT, :J_M, :ILOSC, :PKWIU,
-  :KONTO_KSIEGOWE, :KONTO_VATU, :ID_MAG, :TYP, :CENA_ZAK_WARZONA, 'T', -1, :K_MAGAZYNOWE,
-  :K_ROZLICZENIA_ZAKUPU, :TYP_OPLATY, -1, :ID_GRUPOWANIA) returning ID;
-
--- Receipt settlement: receipt component line
-insert into DET_POZ_POW (ID_DET_POZ, ID_MAG, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ, ILOSC, CENA_ZAK_WARZONA,
-  K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU)
-values (:ID_DET_POZ, :ID_MAG, :CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ, :ILOSC, :CENA_ZAK_WARZONA,
-  :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU) returning ID;
-
--- Receipt settlement: cash receipt document
-insert into KASA (FIRMA, DATA, NR, ROK, TYP, KWOTA, OPIS, ID_KLIENTA, KOMPUTER, ID_TRANZAKCJI, TYP_TRANZAKCJI, SERIA, ID_PODPISAL)
-values (:FIRMA, :DATA, -1, :ROK, 'KP', :KWOTA, :OPIS, -1, :KOMPUTER, :ID_TRANZAKCJI, 'PD', :SERIA, :ID_PODPISAL) returning ID;
-
--- Receipt settlement: pass payment
-update or insert into KARNET_PLATNOSCI (ID_KARNETU, RODZAJ, ID_POWIAZANE) values (:ID_KARNETU, 'P', :ID_POWIAZANE) matching (ID_POWIAZANE, RODZAJ);
-
--- Receipt settlement: pass amount left
-update KARNET_KWOTOWY set KWOTA_DO_WYKORZYSTANIA = KWOTA_DO_WYKORZYSTANIA - :KWOTA where ID = :ID;
-
--- Receipt settlement: other payment rows
-delete from DET_NAG_PL where ID_NAG = :ID_NAG and RODZAJ not in ('G', 'K', 'R');
 
 -- Pool transfer: pool basket row
 insert into BASEN_KOSZYK (ID_BASEN, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, PKWIU, NUMER, NAZWA, KONTO_KSIEGOWE, KONTO_VATU,
