@@ -10,6 +10,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "fiscal/receipt_source.h"
+#include "guests/guest_list.h"
 #include "sales/sql_texts.h"
 #include "terminals/sql_texts.h"
 #include "tests/support/test_database.h"
@@ -81,6 +82,7 @@ TEST_F(StatementsPrepare, EveryListedStatementPrepares) {
       {"fiscal", vardum::fiscal::TZrodloDokumentowDb::tekstySql()},
       {"terminals", vardum::terminals::tekstySql::lista()},
       {"sales", vardum::sales::tekstySql()},
+      {"guests", vardum::guests::tekstySql()},
       {"app", vardum::app::tekstySql::lista()},
   };
   for (const auto& b : biblioteki) {
