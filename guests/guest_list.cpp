@@ -20,7 +20,7 @@ std::string zapytanieKuracjuszy(TrybListy tryb, Sortowanie sort) {
   return sql;
 }
 
-db::ListaSql tekstySql() {
+db::ListaSql tekstySqlGosci() {
   return {
       {"Guest list: checked-in by name", zapytanieKuracjuszy(TrybListy::Zameldowani, Sortowanie::Nazwisko)},
       {"Guest list: checked-in by room", zapytanieKuracjuszy(TrybListy::Zameldowani, Sortowanie::Pokoj)},

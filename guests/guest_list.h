@@ -27,7 +27,7 @@ enum class Sortowanie { Nazwisko, Pokoj };
 std::string zapytanieKuracjuszy(TrybListy tryb, Sortowanie sort);
 
 // Every statement of the guest and pool windows (for the statement check).
-db::ListaSql tekstySql();
+db::ListaSql tekstySqlGosci();
 
 struct Kuracjusz {
   int id = 0;

@@ -43,7 +43,7 @@ void koloruj(QToolButton* b, bool aktywny) {
 
 }  // namespace
 
-QPixmap obrazekOceny(int idx, int rozmiar) {
+QPixmap obrazekListyOcen(int idx, int rozmiar) {
   static const QColor kolory[] = {Qt::red, QColor(255, 140, 0), Qt::gray, QColor(0, 160, 0), QColor(0, 90, 200),
                                   QColor(150, 0, 170)};
   QPixmap pm(rozmiar, rozmiar);
@@ -78,7 +78,7 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   DBAdvGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   DBAdvGrid1->setColumnWidth(0, 120);
   DBAdvGrid1->setColumnWidth(2, 260);
-  DBAdvGrid1->setItemDelegate(new util::DelegatHtml([](int i) { return obrazekOceny(i); }, DBAdvGrid1));
+  DBAdvGrid1->setItemDelegate(new util::DelegatHtml([](int i) { return obrazekListyOcen(i); }, DBAdvGrid1));
   connect(DBAdvGrid1, &QTableWidget::currentCellChanged, this, [this](int wiersz) {
     if (!FWypelnianie) FLista.ustawBiezacy(wiersz);
   });

@@ -82,6 +82,6 @@ class Twybor_kuracjusza : public QDialog {
 };
 
 // Picture `idx` (66 … 71) of the guest rating marks.
-QPixmap obrazekOceny(int idx, int rozmiar = 32);
+QPixmap obrazekListyOcen(int idx, int rozmiar = 32);
 
 }  // namespace vardum::guests

@@ -82,7 +82,7 @@ TEST_F(StatementsPrepare, EveryListedStatementPrepares) {
       {"fiscal", vardum::fiscal::TZrodloDokumentowDb::tekstySql()},
       {"terminals", vardum::terminals::tekstySql::lista()},
       {"sales", vardum::sales::tekstySql()},
-      {"guests", vardum::guests::tekstySql()},
+      {"guests", vardum::guests::tekstySqlGosci()},
       {"app", vardum::app::tekstySql::lista()},
   };
   for (const auto& b : biblioteki) {

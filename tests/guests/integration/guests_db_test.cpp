@@ -43,8 +43,8 @@ TEST_F(GuestsTest, ListsOnlyGuestsWhoseBasketIsOpen) {
 
 TEST_F(GuestsTest, IssueDocumentBasketCheck) {
   exec("insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, NAZWA, ILOSC, CENA, RABAT) values (3, 'Kawa', 2, 110, 10)");
-  exec("update KURACJUSZE set LIMIT_KOSZYKA = 200 where ID = 4");
-  exec("insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, NAZWA, ILOSC, CENA, RABAT) values (4, 'Obiad', 1, 200, 0)");
+  // Guest 4 holds 180.00 of the demo's massages.
+  exec("update KURACJUSZE set LIMIT_KOSZYKA = 180 where ID = 4");
   exec("update KURACJUSZE set LIMIT_KOSZYKA = 0 where ID = 7");
   exec("update KURACJUSZE set LIMIT_KOSZYKA = 0.5 where ID = 8");
   db::Transaction tr = station().newTransaction(db::TxKind::ReadOnly);
@@ -61,11 +61,11 @@ TEST_F(GuestsTest, IssueDocumentBasketCheck) {
 }
 
 TEST_F(GuestsTest, RoomChargeBasketCheck) {
-  exec("insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, NAZWA, ILOSC, CENA, RABAT) values (4, 'Obiad', 1, 150, 0)");
+  // Guest 4: limit 200.00, 180.00 on the basket.
   db::Transaction tr = station().newTransaction(db::TxKind::ReadOnly);
   const std::tuple<int, long double, std::string> przypadki[] = {
-      {4, 50.00L, ""},  // exactly what is left
-      {4, 50.01L, "Przekroczony limit kwoty towarów/usług w koszyku!"},
+      {4, 20.00L, ""},  // exactly what is left
+      {4, 20.01L, "Przekroczony limit kwoty towarów/usług w koszyku!"},
       {6, 1.00L, "Koszyk zablokowany!"},
       {999, 0.01L, "Przekroczony limit kwoty towarów/usług w koszyku!"},
   };
@@ -93,7 +93,7 @@ TEST_F(GuestsTest, PoolEntriesAndTokens) {
   const auto b = czytajBaseny(tr);
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[0].klucz, "015");
-  EXPECT_EQ(b[0].koszyk, 0);
+  EXPECT_EQ(b[0].koszyk, 20);  // the demo's pool ticket
   EXPECT_EQ(b[1].koszyk, 25);
   EXPECT_TRUE(b[1].start.isValid());
   EXPECT_EQ(kluczZetonu(station(), "04BB000027"), "027");
