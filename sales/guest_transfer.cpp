@@ -7,6 +7,7 @@
 #include "guests/basket_check.h"
 #include "sales/basket.h"
 #include "sales/bill.h"
+#include "sales/settlement.h"
 #include "util/rounding.h"
 #include "util/text.h"
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace vardum::sales {
 namespace {
@@ -47,6 +48,11 @@ class Drukarka : public db::DrukarkaPotwierdzen {
 };
 
 class Goscie : public testing::WierszeStolika<testing::SalesTest> {
+ public:
+  // The cases' set-ups reach the fixture.
+  using testing::SalesTest::autoryzacja;
+  using testing::SalesTest::exec;
+
  protected:
   void SetUp() override {
     WierszeStolika::SetUp();
@@ -57,6 +63,9 @@ class Goscie : public testing::WierszeStolika<testing::SalesTest> {
     haki.sleepMs = [this](int ms) { zegar += static_cast<std::uint64_t>(ms); };
     dm = openStation("00-11-22-33-44-55", haki);
     s = stol3();
+    // The demo's guest and pool baskets.
+    for (const char* t : {"KURACJUSZE_KOSZYK", "KURACJUSZE_KOSZYK_POW", "BASEN_KOSZYK", "BASEN_KOSZYK_POW"})
+      przedtem[t] = ile(t);
     okna.gosc = 3;
     okna.basenId = 2;
   }
@@ -100,8 +109,7 @@ class Goscie : public testing::WierszeStolika<testing::SalesTest> {
   void nicNiePrzeniesiono() {
     EXPECT_EQ(ile("JXT_KOSZYK", "STOLIK = 3"), 2);
     EXPECT_EQ(ile("JXT_KOSZYK_POW"), 1);
-    for (const char* t : {"KURACJUSZE_KOSZYK", "KURACJUSZE_KOSZYK_POW", "BASEN_KOSZYK", "BASEN_KOSZYK_POW"})
-      EXPECT_EQ(ile(t), 0) << t;
+    for (const auto& [t, n] : przedtem) EXPECT_EQ(ile(t), n) << t;
     EXPECT_EQ(ile("KAUCJE", "TYP_POWIAZANE = 'S' and ID_POWIAZANE = " + std::to_string(s.piwo)), 1);
     EXPECT_EQ(ile("KAUCJE", "TYP_POWIAZANE = 'T' and ID_POWIAZANE = " + std::to_string(s.skladnik)), 1);
     EXPECT_EQ(ile("MAGAZYN_IDENTF_DOK", "TYP_DOK = 'S' and ID_DOK_POZ = " + std::to_string(s.piwo)), 1);
@@ -115,10 +123,13 @@ class Goscie : public testing::WierszeStolika<testing::SalesTest> {
   }
 
   QTemporaryDir konfiguracja;
+
+ public:
   std::uint64_t zegar = 0;
   db::Tdm1Hooks haki;
   std::unique_ptr<db::TDM1> dm;
   Stol s;
+  std::map<std::string, long long> przedtem;
   Okna okna;
   Drukarka drukarka;
   struct Pytania : db::Pytania {
@@ -227,7 +238,7 @@ TEST_F(Goscie, RoomChargeAfterThePrintout) {
   potwierdzenia();
   pytania.odpowiedzi = {false, true};
   EXPECT_TRUE(pokoj());
-  EXPECT_EQ(ile("KURACJUSZE_KOSZYK"), 2);
+  EXPECT_EQ(ile("KURACJUSZE_KOSZYK", "ID_KURACJUSZA = 3"), 2);
 }
 
 // ---- authorisation through the log-in window and the rights check ------------
