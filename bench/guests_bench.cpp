@@ -25,7 +25,8 @@ struct GuestsBenchDatabase {
     database.execAsOwner(
         "execute block as declare i integer = 1; begin "
         "while (i <= 500) do begin "
-        "insert into POKOJE (ID, NUMER, OBIEKT) values (:i, cast(100 + :i as varchar(10)), 1); i = i + 1; end "
+        "insert into POKOJE (ID, NUMER, OBIEKT) values (:i, cast(100 + :i as varchar(10)), 1); i = i + 1; "
+        "end "
         "i = 1; "
         "while (i <= 5000) do begin "
         "insert into KURACJUSZE (ID, NAZWISKO, IMIE, NAZWISKO_IMIE, ID_POKOJU1, OD_, DATA_WYJAZDU, OCENA, "

@@ -6,7 +6,8 @@
 
 namespace vardum::guests {
 
-std::optional<GoscDokumentu> wybierzGosciaDokumentu(db::TDM1& dm, OknaGosci& okna, session::Dialogs& dialogi) {
+std::optional<GoscDokumentu> wybierzGosciaDokumentu(db::TDM1& dm, OknaGosci& okna,
+                                                    session::Dialogs& dialogi) {
   const std::optional<int> id = okna.wybierzKuracjusza();
   if (!id) return std::nullopt;
   {

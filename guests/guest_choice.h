@@ -31,7 +31,7 @@ class OknaGosci {
 };
 
 struct GoscDokumentu {
-  int id = -1;  // -1: the guest vanished after the checks; the document names nobody
+  int id = -1;   // -1: the guest vanished after the checks; the document names nobody
   QString opis;  // IMIE + " " + NAZWISKO + " [" + room + "]"
 };
 

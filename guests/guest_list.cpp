@@ -83,7 +83,9 @@ QString komorkaNazwisko(const Kuracjusz& k) {
 
 QString komorkaPobyt(const Kuracjusz& k) {
   // The station's short date format.
-  const auto data = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+  const auto data = [](const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+  };
   return QStringLiteral("<p align=\"center\"><font face=\"Arial\" size=8><b>") + data(k.od) +
          QStringLiteral(" - ") + data(k.wyjazd) + QStringLiteral("<br>") + k.obiekt.toHtmlEscaped() +
          QStringLiteral("<b></font><p>");

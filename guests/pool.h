@@ -20,8 +20,8 @@ inline constexpr const char* kKluczNieaktywny = "Klucz nieaktywny!";
 
 struct WpisBasenu {
   int id = 0;
-  QString klucz;         // `KLUCZ`, the key number
-  QDateTime start;       // `ST`
+  QString klucz;           // `KLUCZ`, the key number
+  QDateTime start;         // `ST`
   long double koszyk = 0;  // `KOSZYK`, the value on the entry's basket
 };
 

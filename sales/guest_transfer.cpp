@@ -37,8 +37,8 @@ bool DrukarkaPotwierdzenStacji::DrukujPotwierdzenie(const db::Potwierdzenie& p) 
 }
 
 std::vector<int> wierszeStolika(db::TDM1& dm, const std::string& bar, int stolik, const std::string& filtr) {
-  db::Query q = dm.newQuery(db::TxKind::ReadOnly,
-                            std::string(kIdWierszyStolika) + (util::Trim(filtr).empty() ? "" : " and " + filtr));
+  db::Query q = dm.newQuery(db::TxKind::ReadOnly, std::string(kIdWierszyStolika) +
+                                                      (util::Trim(filtr).empty() ? "" : " and " + filtr));
   q.setParam("ID", bar);
   q.setParam("STOLIK", stolik);
   q.open();
@@ -54,7 +54,9 @@ TPrzeniesieniaGosci::TPrzeniesieniaGosci(db::TDM1& dm, const StationConfig& stac
   FUslugi.pytania = &FPytania;
 }
 
-void TPrzeniesieniaGosci::pokaz(const std::string& tekst) { FDialogi.komunikat(QString::fromStdString(tekst)); }
+void TPrzeniesieniaGosci::pokaz(const std::string& tekst) {
+  FDialogi.komunikat(QString::fromStdString(tekst));
+}
 
 bool TPrzeniesieniaGosci::przeniesNaPokoj(const db::PrzeniesienieNaPokoj& a, const session::R_oper& op) {
   db::WynikNaPokoj w;
@@ -117,8 +119,8 @@ bool TPrzeniesieniaGosci::basen(TRachunek& rachunek) {
   if (!basen) return false;
   const bool przeniesiono = db::detail::przyBledzie(false, [&] {
     db::Transaction tr = FDm.newTransaction(db::TxKind::Write);
-    db::przerzuc_wiersze_na_basen(tr, FStacja.idSprzedazy(), rachunek.stolik(), rachunek.filtr_pozycji("", false),
-                                  *basen);
+    db::przerzuc_wiersze_na_basen(tr, FStacja.idSprzedazy(), rachunek.stolik(),
+                                  rachunek.filtr_pozycji("", false), *basen);
     tr.commit();
     return true;
   });

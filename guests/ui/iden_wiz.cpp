@@ -53,7 +53,8 @@ Tiden_wiz::Tiden_wiz(db::TDM1& dm, QWidget* rodzic)
   Image3->setAlignment(Qt::AlignCenter);
   Image3->setPixmap(zdjecieZastepcze(kRozmiarZdjecia));
 
-  Image1 = util::przyciskSlowny(this, "Image1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
+  Image1 =
+      util::przyciskSlowny(this, "Image1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
   Image2 = util::przyciskSlowny(this, "Image2", QStringLiteral("Anuluj"), QColor(190, 50, 50),
                                 QRect(0, 0, 180, 90));
   connect(Image1, &QToolButton::clicked, this, &QDialog::accept);

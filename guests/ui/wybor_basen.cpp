@@ -31,13 +31,15 @@ Twybor_basen::Twybor_basen(db::TDM1& dm, session::Dialogs& dialogi, QWidget* rod
   DBAdvGrid1->setColumnWidth(2, 200);
   // The header captions are HTML ("<p align="center">NUMER</p>"); the
   // header shows their text centred.
-  DBAdvGrid1->setHorizontalHeaderLabels({QStringLiteral("NUMER"), QStringLiteral("START"), QStringLiteral("KOSZYK")});
+  DBAdvGrid1->setHorizontalHeaderLabels(
+      {QStringLiteral("NUMER"), QStringLiteral("START"), QStringLiteral("KOSZYK")});
   DBAdvGrid1->setItemDelegate(new util::DelegatHtml([](int) { return QPixmap(); }, DBAdvGrid1));
   connect(DBAdvGrid1, &QTableWidget::currentCellChanged, this, [this](int wiersz) {
     if (!FWypelnianie) FLista.ustawBiezacy(wiersz);
   });
 
-  bitbtn1 = util::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
+  bitbtn1 =
+      util::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
   Image1 = util::przyciskSlowny(this, "Image1", QStringLiteral("Anuluj"), QColor(190, 50, 50),
                                 QRect(0, 0, 180, 90));
   connect(bitbtn1, &QToolButton::clicked, this, &Twybor_basen::ok);
@@ -64,7 +66,8 @@ void Twybor_basen::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   odswiez();
   const platform::SettingsStore ust;
-  const QString port = QString::fromStdString(ust.readString("Program", "PortSzeregowyCzytnikaRFID", "")).trimmed();
+  const QString port =
+      QString::fromStdString(ust.readString("Program", "PortSzeregowyCzytnikaRFID", "")).trimmed();
   if (!port.isEmpty() && !FCzytnik.isOpen())
     FCzytnik.open(port, ust.readInteger("Program", "PredkoscPortuCzytnikaRFID", 9600));
   TimeOut1->setEnabled(true);
@@ -79,12 +82,13 @@ void Twybor_basen::odswiez() {
   DBAdvGrid1->clearContents();
   DBAdvGrid1->setRowCount(static_cast<int>(w.size()));
   for (int r = 0; r < static_cast<int>(w.size()); ++r) {
-    util::ustawHtml(DBAdvGrid1, r, 0, QStringLiteral("<p align=\"center\">") + w[r].klucz.toHtmlEscaped() +
-                                          QStringLiteral("</p>"));
+    util::ustawHtml(
+        DBAdvGrid1, r, 0,
+        QStringLiteral("<p align=\"center\">") + w[r].klucz.toHtmlEscaped() + QStringLiteral("</p>"));
     util::ustawHtml(DBAdvGrid1, r, 1, komorkaStartu(w[r].start));
-    util::ustawHtml(DBAdvGrid1, r, 2, QStringLiteral("<p align=\"right\">") +
-                                          QString::fromStdString(util::FormatMoney(w[r].koszyk)) +
-                                          QStringLiteral("</p>"));
+    util::ustawHtml(DBAdvGrid1, r, 2,
+                    QStringLiteral("<p align=\"right\">") +
+                        QString::fromStdString(util::FormatMoney(w[r].koszyk)) + QStringLiteral("</p>"));
   }
   FWypelnianie = false;
   pokazBiezacy();

@@ -44,8 +44,8 @@ void koloruj(QToolButton* b, bool aktywny) {
 }  // namespace
 
 QPixmap obrazekListyOcen(int idx, int rozmiar) {
-  static const QColor kolory[] = {Qt::red, QColor(255, 140, 0), Qt::gray, QColor(0, 160, 0), QColor(0, 90, 200),
-                                  QColor(150, 0, 170)};
+  static const QColor kolory[] = {Qt::red,           QColor(255, 140, 0), Qt::gray,
+                                  QColor(0, 160, 0), QColor(0, 90, 200),  QColor(150, 0, 170)};
   QPixmap pm(rozmiar, rozmiar);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -68,8 +68,8 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
 
   DBAdvGrid1 = new QTableWidget(0, 3, this);
   DBAdvGrid1->setObjectName("DBAdvGrid1");
-  DBAdvGrid1->setHorizontalHeaderLabels({QStringLiteral("POKÓJ"), QStringLiteral("NAZWISKO IMIE"),
-                                         QStringLiteral("POBYT")});
+  DBAdvGrid1->setHorizontalHeaderLabels(
+      {QStringLiteral("POKÓJ"), QStringLiteral("NAZWISKO IMIE"), QStringLiteral("POBYT")});
   DBAdvGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBAdvGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   DBAdvGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -111,7 +111,8 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   connect(nz, &QToolButton::clicked, this, [this] { sortuj(Sortowanie::Nazwisko); });
   connect(pk, &QToolButton::clicked, this, [this] { sortuj(Sortowanie::Pokoj); });
 
-  bitbtn1 = util::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
+  bitbtn1 =
+      util::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
   Image1 = util::przyciskSlowny(this, "Image1", QStringLiteral("Anuluj"), QColor(190, 50, 50),
                                 QRect(0, 0, 180, 90));
   connect(bitbtn1, &QToolButton::clicked, this, &Twybor_kuracjusza::ok);
@@ -133,14 +134,16 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   TimeOut1 = new util::TTimeOut(this);
 
   const platform::SettingsStore ust;
-  FSort = ust.readBool("ListaKuracjuszy", "SortowaniePoNazwisku", true) ? Sortowanie::Nazwisko : Sortowanie::Pokoj;
+  FSort = ust.readBool("ListaKuracjuszy", "SortowaniePoNazwisku", true) ? Sortowanie::Nazwisko
+                                                                        : Sortowanie::Pokoj;
   FTylkoKarta = ust.readBool("Sprzedaz", "PotwierdzajKoszykCzytnikiem", false);
   oznaczPanele();
   connect(&FCzytnik, &platform::CardReader::cardRead, this, &Twybor_kuracjusza::kartaCzytnika);
 }
 
 Twybor_kuracjusza::~Twybor_kuracjusza() {
-  platform::SettingsStore().writeBool("ListaKuracjuszy", "SortowaniePoNazwisku", FSort == Sortowanie::Nazwisko);
+  platform::SettingsStore().writeBool("ListaKuracjuszy", "SortowaniePoNazwisku",
+                                      FSort == Sortowanie::Nazwisko);
   try {
     if (FTr.active()) FTr.commit();
   } catch (...) {
@@ -154,7 +157,8 @@ void Twybor_kuracjusza::showEvent(QShowEvent* e) {
   Edit1->setFocus();
   // A reader that cannot be opened is ignored: the list works by touch.
   const platform::SettingsStore ust;
-  const QString port = QString::fromStdString(ust.readString("Program", "PortSzeregowyCzytnikaRFID", "")).trimmed();
+  const QString port =
+      QString::fromStdString(ust.readString("Program", "PortSzeregowyCzytnikaRFID", "")).trimmed();
   if (!port.isEmpty() && !FCzytnik.isOpen())
     FCzytnik.open(port, ust.readInteger("Program", "PredkoscPortuCzytnikaRFID", 9600));
   TimeOut1->setEnabled(true);

@@ -32,7 +32,7 @@ std::optional<int> OperacjeGosci::wybierzBasen(KontekstSprzedazy& k, QWidget* ro
 }
 
 std::function<std::optional<std::pair<int, QString>>()> wyborGosciaDokumentu(KontekstSprzedazy& k,
-                                                                            QWidget* rodzic) {
+                                                                             QWidget* rodzic) {
   return [&k, rodzic]() -> std::optional<std::pair<int, QString>> {
     guests::OknaGosciQt okna(k.dm, k.dialogi, rodzic);
     const auto g = guests::wybierzGosciaDokumentu(k.dm, okna, k.dialogi);

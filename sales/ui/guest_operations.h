@@ -29,6 +29,6 @@ class OperacjeGosci {
 // The issue document dialog's guest choice for `Tdok_wyd::wybierzGoscia`:
 // the guest's id and note, or nothing.
 std::function<std::optional<std::pair<int, QString>>()> wyborGosciaDokumentu(KontekstSprzedazy& k,
-                                                                            QWidget* rodzic);
+                                                                             QWidget* rodzic);
 
 }  // namespace vardum::sales

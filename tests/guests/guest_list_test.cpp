@@ -42,7 +42,8 @@ TEST(GuestListQuery, EachModeAndSortHasItsLines) {
 }
 
 TEST(GuestListCells, RatingPicturesAndEscapedTexts) {
-  const std::pair<int, int> oceny[] = {{1, 66}, {2, 67}, {3, 68}, {4, 69}, {5, 70}, {6, 71}, {0, 68}, {-1, 68}};
+  const std::pair<int, int> oceny[] = {{1, 66}, {2, 67}, {3, 68}, {4, 69},
+                                       {5, 70}, {6, 71}, {0, 68}, {-1, 68}};
   for (auto [ocena, obrazek] : oceny) EXPECT_EQ(obrazekOceny(ocena), obrazek) << ocena;
 
   Kuracjusz k = gosc(1, QStringLiteral("Kowalski <b>&Syn</b>"), QStringLiteral(" 12 "));
@@ -69,10 +70,10 @@ TEST(GuestListSearch, PrefixWithoutRegardToCase) {
   };
   const Przypadek przypadki[] = {
       {"KOWALSKI", false, 1},  // stored mixed-case, typed upper-case
-      {"KOWALSKA", false, 3},  {"ŁUK", false, 2}, {"kow", false, 1},
-      {"12", true, 0},        // the first room starting with "12" in list order
-      {"3", true, 3},          {"12", false, -1}, {"NOWAK", false, -1},
-      {"", false, -1},
+      {"KOWALSKA", false, 3}, {"ŁUK", false, 2},
+      {"kow", false, 1},      {"12", true, 0},  // the first room starting with "12" in list order
+      {"3", true, 3},         {"12", false, -1},
+      {"NOWAK", false, -1},   {"", false, -1},
   };
   for (const auto& p : przypadki) {
     l.ustawBiezacy(2);

@@ -410,7 +410,8 @@ TEST_F(PoolTransfer, RowsDepositsAndIdentificationFollowToThePool) {
   EXPECT_EQ(k.array()[3].toNumber(), 2);
   EXPECT_EQ(k.array()[5].toString(), "M");
   EXPECT_EQ(count("BASEN_KOSZYK where ID_BASEN = 7"), 2);
-  const int idC = one("select ID from BASEN_KOSZYK_POW where ID_BASEN_KOSZYK = " + std::to_string(idB)).toInt();
+  const int idC =
+      one("select ID from BASEN_KOSZYK_POW where ID_BASEN_KOSZYK = " + std::to_string(idB)).toInt();
   EXPECT_EQ(count("KAUCJE where TYP_POWIAZANE = 'B' and ID_POWIAZANE = " + std::to_string(idB)), 1);
   EXPECT_EQ(count("KAUCJE where TYP_POWIAZANE = 'C' and ID_POWIAZANE = " + std::to_string(idC)), 1);
   // The identification records move like those of every other transfer.

@@ -42,18 +42,20 @@ TEST_F(GuestsTest, ListsOnlyGuestsWhoseBasketIsOpen) {
 }
 
 TEST_F(GuestsTest, IssueDocumentBasketCheck) {
-  exec("insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, NAZWA, ILOSC, CENA, RABAT) values (3, 'Kawa', 2, 110, 10)");
+  exec(
+      "insert into KURACJUSZE_KOSZYK (ID_KURACJUSZA, NAZWA, ILOSC, CENA, RABAT) values (3, 'Kawa', 2, 110, "
+      "10)");
   // Guest 4 holds 180.00 of the demo's massages.
   exec("update KURACJUSZE set LIMIT_KOSZYKA = 180 where ID = 4");
   exec("update KURACJUSZE set LIMIT_KOSZYKA = 0 where ID = 7");
   exec("update KURACJUSZE set LIMIT_KOSZYKA = 0.5 where ID = 8");
   db::Transaction tr = station().newTransaction(db::TxKind::ReadOnly);
   const std::pair<int, std::string> przypadki[] = {
-      {1, ""},                                                         // 300 free
-      {3, ""},                                                         // 200 of 500
-      {4, "Przekroczony limit kwoty towarów/usług w koszyku !"},       // equal to the limit
-      {7, "Przekroczony limit kwoty towarów/usług w koszyku !"},       // limit 0, empty basket
-      {8, "Przekroczony limit kwoty towarów/usług w koszyku !"},       // limit below 1
+      {1, ""},                                                    // 300 free
+      {3, ""},                                                    // 200 of 500
+      {4, "Przekroczony limit kwoty towarów/usług w koszyku !"},  // equal to the limit
+      {7, "Przekroczony limit kwoty towarów/usług w koszyku !"},  // limit 0, empty basket
+      {8, "Przekroczony limit kwoty towarów/usług w koszyku !"},  // limit below 1
       {6, "KOSZYK ZABLOKOWANY !"},
       {999, "Nie odnaleziono kuracjusza !!"},
   };

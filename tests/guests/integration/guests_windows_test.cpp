@@ -70,7 +70,8 @@ TEST_F(GuestWindows, OkNeedsTheCardWhenTheStationSaysSoAndAnEmptyListCancels) {
     okno.show();
     okno.ok();
     EXPECT_TRUE(okno.isVisible());
-    EXPECT_EQ(dialogi.teksty(), QStringList{QString::fromUtf8("Musisz potwierdzić właściwą kartę RFID kuracjusza!")});
+    EXPECT_EQ(dialogi.teksty(),
+              QStringList{QString::fromUtf8("Musisz potwierdzić właściwą kartę RFID kuracjusza!")});
     okno.kartaCzytnika("04AA000001");
     EXPECT_EQ(okno.result(), QDialog::Accepted);
   }

@@ -3,12 +3,12 @@
 // refusals and failures per flow that leaves the table, the deposits, the
 // identification records and the guest lock as they were.
 
+#include "sales/guest_transfer.h"
 #include "db/locks.h"
 #include "db/table_transfer.h"
 #include "guests/guest_choice.h"
 #include "platform/settings_store.h"
 #include "sales/bill.h"
-#include "sales/guest_transfer.h"
 #include "sales_fixture.h"
 #include "table_rows.h"
 
@@ -217,8 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         OdmowaPokoju{"TransferFails",
                      [](Goscie& t) {
                        t.exec("create exception E_TEST 'awaria testowa'");
-                       t.exec("create trigger T_TEST for KURACJUSZE_KOSZYK_POW before insert as begin exception "
-                              "E_TEST; end");
+                       t.exec(
+                           "create trigger T_TEST for KURACJUSZE_KOSZYK_POW before insert as begin exception "
+                           "E_TEST; end");
                      },
                      "Operacja nie powiodła się."}),
     [](const auto& info) { return std::string(info.param.nazwa); });
@@ -266,7 +267,9 @@ class AutoryzacjaSesji : public Autoryzacja {
   std::optional<session::R_oper> autoryzujZawsze(int prawo, int cel) override {
     return session::autoryzujZawsze({prawo}, cel, FL, FL, FD);
   }
-  std::optional<session::R_oper> zalogujDoOperacji(int cel) override { return session::zalogujDoOperacji(cel, FL); }
+  std::optional<session::R_oper> zalogujDoOperacji(int cel) override {
+    return session::zalogujDoOperacji(cel, FL);
+  }
 
  private:
   Logowanie& FL;
@@ -346,11 +349,17 @@ TEST_F(Goscie, PoolTransferStopsLeaveTheTable) {
   exec("create exception E_TEST 'awaria testowa'");
   const Przypadek przypadki[] = {
       {"cancelled", "", [](Goscie& t) { t.okna.basenId.reset(); }, {}},
-      {"component refused", "create trigger T_TEST for BASEN_KOSZYK_POW before insert as begin exception E_TEST; end",
-       [](Goscie&) {}, {"Operacja nie powiodła się."}},
-      {"row delete refused", "create trigger T_TEST for JXT_KOSZYK before delete as begin exception E_TEST; end",
-       [](Goscie&) {}, {"Operacja nie powiodła się."}},
-      {"zero line", "", [](Goscie& t) { t.exec("update JXT_KOSZYK set CENA = 0 where NAZWA starting 'Piwo'"); },
+      {"component refused",
+       "create trigger T_TEST for BASEN_KOSZYK_POW before insert as begin exception E_TEST; end",
+       [](Goscie&) {},
+       {"Operacja nie powiodła się."}},
+      {"row delete refused",
+       "create trigger T_TEST for JXT_KOSZYK before delete as begin exception E_TEST; end",
+       [](Goscie&) {},
+       {"Operacja nie powiodła się."}},
+      {"zero line",
+       "",
+       [](Goscie& t) { t.exec("update JXT_KOSZYK set CENA = 0 where NAZWA starting 'Piwo'"); },
        {"Uwaga pozycje zerowe POPRAW !"}},
   };
   for (const auto& p : przypadki) {
@@ -405,7 +414,13 @@ TEST_F(Goscie, IssueDocumentStopsLeaveTheTable) {
       {"log-in cancelled", wiersze, 3, true, false, false, {pytanie}},
       {"guest lock held", wiersze, 3, true, true, true, {pytanie, "Sprzedaż dla kuracjusza odbywa się na"}},
       // A printed row is gone (settled or moved by another station).
-      {"printed row gone", {wiersze[0], usuniety}, 3, true, true, false, {pytanie, "Operacja nie powiodła się."}},
+      {"printed row gone",
+       {wiersze[0], usuniety},
+       3,
+       true,
+       true,
+       false,
+       {pytanie, "Operacja nie powiodła się."}},
   };
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.nazwa);

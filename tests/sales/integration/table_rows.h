@@ -47,7 +47,7 @@ class WierszeStolika : public Baza {
   }
   void identyfikacja(char typ, int id) {
     this->exec("insert into MAGAZYN_IDENTF_DOK (TYP_DOK, ID_DOK_POZ, ID_MAG, ILOSC) values ('" +
-         std::string(1, typ) + "', " + std::to_string(id) + ", 5, 1)");
+               std::string(1, typ) + "', " + std::to_string(id) + ", 5, 1)");
   }
 
   // Table 3: beer (goods, 2 × 11.00, two bottle deposits) and a beer set
