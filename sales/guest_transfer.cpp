@@ -47,7 +47,7 @@ std::vector<int> wierszeStolika(db::TDM1& dm, const std::string& bar, int stolik
   return ids;
 }
 
-TPrzeniesieniaGosci::TPrzeniesieniaGosci(db::TDM1& dm, const StationConfig& stacja, session::Dialogs& dialogi,
+TPrzeniesieniaGosci::TPrzeniesieniaGosci(db::TDM1& dm, const SalesView& stacja, session::Dialogs& dialogi,
                                          guests::OknaGosci& okna, Autoryzacja& autoryzacja)
     : FDm(dm), FStacja(stacja), FDialogi(dialogi), FOkna(okna), FAutoryzacja(autoryzacja), FPytania(dialogi) {
   FUslugi.drukarka = &FDrukarka;

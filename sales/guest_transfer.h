@@ -14,7 +14,7 @@
 #include "db/table_transfer.h"
 #include "guests/guest_choice.h"
 #include "sales/dialogs.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
 #include "session/dialogs.h"
 #include "session/login.h"
 
@@ -57,7 +57,7 @@ std::vector<int> wierszeStolika(db::TDM1& dm, const std::string& bar, int stolik
 
 class TPrzeniesieniaGosci {
  public:
-  TPrzeniesieniaGosci(db::TDM1& dm, const StationConfig& stacja, session::Dialogs& dialogi,
+  TPrzeniesieniaGosci(db::TDM1& dm, const SalesView& stacja, session::Dialogs& dialogi,
                       guests::OknaGosci& okna, Autoryzacja& autoryzacja);
 
   // The confirmation printer, questions and settings of the room transfer
@@ -92,7 +92,7 @@ class TPrzeniesieniaGosci {
   void pokaz(const std::string& tekst);
 
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   session::Dialogs& FDialogi;
   guests::OknaGosci& FOkna;
   Autoryzacja& FAutoryzacja;

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QPainter>
 
-#include "util/ui/word_button.h"
+#include "widgets/word_button.h"
 
 namespace vardum::guests {
 
@@ -53,10 +53,10 @@ Tiden_wiz::Tiden_wiz(db::TDM1& dm, QWidget* rodzic)
   Image3->setAlignment(Qt::AlignCenter);
   Image3->setPixmap(zdjecieZastepcze(kRozmiarZdjecia));
 
-  Image1 =
-      util::przyciskSlowny(this, "Image1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
-  Image2 = util::przyciskSlowny(this, "Image2", QStringLiteral("Anuluj"), QColor(190, 50, 50),
-                                QRect(0, 0, 180, 90));
+  Image1 = widgets::przyciskSlowny(this, "Image1", QStringLiteral("OK"), QColor(40, 150, 60),
+                                   QRect(0, 0, 180, 90));
+  Image2 = widgets::przyciskSlowny(this, "Image2", QStringLiteral("Anuluj"), QColor(190, 50, 50),
+                                   QRect(0, 0, 180, 90));
   connect(Image1, &QToolButton::clicked, this, &QDialog::accept);
   connect(Image2, &QToolButton::clicked, this, &QDialog::reject);
 
@@ -68,7 +68,7 @@ Tiden_wiz::Tiden_wiz(db::TDM1& dm, QWidget* rodzic)
   uklad->addWidget(Image2, 4, 0, Qt::AlignLeft);
   uklad->addWidget(Image1, 4, 1, Qt::AlignRight);
 
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
   TimeOut1->setEnabled(true);
 }
 

@@ -13,7 +13,7 @@
 
 #include "db/connection.h"
 #include "guests/identification.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 namespace vardum::guests {
 
@@ -34,7 +34,7 @@ class Tiden_wiz : public QDialog {
   QLabel* Image3;
   QToolButton* Image1;
   QToolButton* Image2;
-  util::TTimeOut* TimeOut1;
+  widgets::TTimeOut* TimeOut1;
 
  private:
   db::TDM1& FDm;

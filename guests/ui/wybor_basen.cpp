@@ -5,8 +5,8 @@
 
 #include "platform/settings_store.h"
 #include "util/formats.h"
-#include "util/ui/html_cells.h"
-#include "util/ui/word_button.h"
+#include "widgets/html_cells.h"
+#include "widgets/word_button.h"
 
 namespace vardum::guests {
 
@@ -33,15 +33,15 @@ Twybor_basen::Twybor_basen(db::TDM1& dm, session::Dialogs& dialogi, QWidget* rod
   // header shows their text centred.
   DBAdvGrid1->setHorizontalHeaderLabels(
       {QStringLiteral("NUMER"), QStringLiteral("START"), QStringLiteral("KOSZYK")});
-  DBAdvGrid1->setItemDelegate(new util::DelegatHtml([](int) { return QPixmap(); }, DBAdvGrid1));
+  DBAdvGrid1->setItemDelegate(new widgets::DelegatHtml([](int) { return QPixmap(); }, DBAdvGrid1));
   connect(DBAdvGrid1, &QTableWidget::currentCellChanged, this, [this](int wiersz) {
     if (!FWypelnianie) FLista.ustawBiezacy(wiersz);
   });
 
-  bitbtn1 =
-      util::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
-  Image1 = util::przyciskSlowny(this, "Image1", QStringLiteral("Anuluj"), QColor(190, 50, 50),
-                                QRect(0, 0, 180, 90));
+  bitbtn1 = widgets::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60),
+                                    QRect(0, 0, 180, 90));
+  Image1 = widgets::przyciskSlowny(this, "Image1", QStringLiteral("Anuluj"), QColor(190, 50, 50),
+                                   QRect(0, 0, 180, 90));
   connect(bitbtn1, &QToolButton::clicked, this, &Twybor_basen::ok);
   connect(Image1, &QToolButton::clicked, this, &QDialog::reject);
 
@@ -50,7 +50,7 @@ Twybor_basen::Twybor_basen(db::TDM1& dm, session::Dialogs& dialogi, QWidget* rod
   uklad->addWidget(bitbtn1, 0, 1, Qt::AlignTop);
   uklad->addWidget(Image1, 1, 1, Qt::AlignBottom);
 
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
   connect(&FCzytnik, &platform::CardReader::cardRead, this, &Twybor_basen::kartaCzytnika);
 }
 
@@ -82,13 +82,13 @@ void Twybor_basen::odswiez() {
   DBAdvGrid1->clearContents();
   DBAdvGrid1->setRowCount(static_cast<int>(w.size()));
   for (int r = 0; r < static_cast<int>(w.size()); ++r) {
-    util::ustawHtml(
+    widgets::ustawHtml(
         DBAdvGrid1, r, 0,
         QStringLiteral("<p align=\"center\">") + w[r].klucz.toHtmlEscaped() + QStringLiteral("</p>"));
-    util::ustawHtml(DBAdvGrid1, r, 1, komorkaStartu(w[r].start));
-    util::ustawHtml(DBAdvGrid1, r, 2,
-                    QStringLiteral("<p align=\"right\">") +
-                        QString::fromStdString(util::FormatMoney(w[r].koszyk)) + QStringLiteral("</p>"));
+    widgets::ustawHtml(DBAdvGrid1, r, 1, komorkaStartu(w[r].start));
+    widgets::ustawHtml(DBAdvGrid1, r, 2,
+                       QStringLiteral("<p align=\"right\">") +
+                           QString::fromStdString(util::FormatMoney(w[r].koszyk)) + QStringLiteral("</p>"));
   }
   FWypelnianie = false;
   pokazBiezacy();

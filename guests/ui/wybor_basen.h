@@ -17,7 +17,7 @@
 #include "guests/pool.h"
 #include "platform/card_reader.h"
 #include "session/dialogs.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 namespace vardum::guests {
 
@@ -37,7 +37,7 @@ class Twybor_basen : public QDialog {
   QTableWidget* DBAdvGrid1;
   QToolButton* bitbtn1;
   QToolButton* Image1;
-  util::TTimeOut* TimeOut1;
+  widgets::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;

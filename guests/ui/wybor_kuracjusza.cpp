@@ -9,8 +9,8 @@
 #include <QScreen>
 
 #include "platform/settings_store.h"
-#include "util/ui/html_cells.h"
-#include "util/ui/word_button.h"
+#include "widgets/html_cells.h"
+#include "widgets/word_button.h"
 
 #include <algorithm>
 
@@ -78,7 +78,8 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   DBAdvGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   DBAdvGrid1->setColumnWidth(0, 120);
   DBAdvGrid1->setColumnWidth(2, 260);
-  DBAdvGrid1->setItemDelegate(new util::DelegatHtml([](int i) { return obrazekListyOcen(i); }, DBAdvGrid1));
+  DBAdvGrid1->setItemDelegate(
+      new widgets::DelegatHtml([](int i) { return obrazekListyOcen(i); }, DBAdvGrid1));
   connect(DBAdvGrid1, &QTableWidget::currentCellChanged, this, [this](int wiersz) {
     if (!FWypelnianie) FLista.ustawBiezacy(wiersz);
   });
@@ -111,10 +112,10 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   connect(nz, &QToolButton::clicked, this, [this] { sortuj(Sortowanie::Nazwisko); });
   connect(pk, &QToolButton::clicked, this, [this] { sortuj(Sortowanie::Pokoj); });
 
-  bitbtn1 =
-      util::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60), QRect(0, 0, 180, 90));
-  Image1 = util::przyciskSlowny(this, "Image1", QStringLiteral("Anuluj"), QColor(190, 50, 50),
-                                QRect(0, 0, 180, 90));
+  bitbtn1 = widgets::przyciskSlowny(this, "bitbtn1", QStringLiteral("OK"), QColor(40, 150, 60),
+                                    QRect(0, 0, 180, 90));
+  Image1 = widgets::przyciskSlowny(this, "Image1", QStringLiteral("Anuluj"), QColor(190, 50, 50),
+                                   QRect(0, 0, 180, 90));
   connect(bitbtn1, &QToolButton::clicked, this, &Twybor_kuracjusza::ok);
   connect(Image1, &QToolButton::clicked, this, &QDialog::reject);
 
@@ -131,7 +132,7 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   uklad->addWidget(bitbtn1, 1, 1, Qt::AlignTop);
   uklad->addWidget(Image1, 2, 1, Qt::AlignBottom);
 
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
 
   const platform::SettingsStore ust;
   FSort = ust.readBool("ListaKuracjuszy", "SortowaniePoNazwisku", true) ? Sortowanie::Nazwisko
@@ -222,9 +223,9 @@ void Twybor_kuracjusza::wypelnij() {
   DBAdvGrid1->clearContents();
   DBAdvGrid1->setRowCount(static_cast<int>(w.size()));
   for (int r = 0; r < static_cast<int>(w.size()); ++r) {
-    util::ustawHtml(DBAdvGrid1, r, 0, komorkaPokoj(w[r]));
-    util::ustawHtml(DBAdvGrid1, r, 1, komorkaNazwisko(w[r]));
-    util::ustawHtml(DBAdvGrid1, r, 2, komorkaPobyt(w[r]));
+    widgets::ustawHtml(DBAdvGrid1, r, 0, komorkaPokoj(w[r]));
+    widgets::ustawHtml(DBAdvGrid1, r, 1, komorkaNazwisko(w[r]));
+    widgets::ustawHtml(DBAdvGrid1, r, 2, komorkaPobyt(w[r]));
   }
   FWypelnianie = false;
   pokazBiezacy();

@@ -20,7 +20,7 @@
 #include "guests/guest_list.h"
 #include "platform/card_reader.h"
 #include "session/dialogs.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 namespace vardum::guests {
 
@@ -57,7 +57,7 @@ class Twybor_kuracjusza : public QDialog {
   QToolButton* pk;
   QToolButton* bitbtn1;
   QToolButton* Image1;
-  util::TTimeOut* TimeOut1;
+  widgets::TTimeOut* TimeOut1;
 
  protected:
   void showEvent(QShowEvent* e) override;

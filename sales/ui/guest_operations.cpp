@@ -2,7 +2,7 @@
 
 #include "guests/ui/okna_gosci.h"
 #include "sales/guest_transfer.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/bill_window.h"
 
 namespace vardum::sales {
 

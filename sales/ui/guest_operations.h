@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 
 namespace vardum::sales {
 

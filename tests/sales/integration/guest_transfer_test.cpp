@@ -97,6 +97,11 @@ class Goscie : public testing::WierszeStolika<testing::SalesTest> {
   bool dokument(const std::vector<int>& wiersze, int gosc = 3) {
     return przeniesienia(autoryzacja).dokumentNaGoscia(3, wiersze, gosc, op);
   }
+  std::vector<std::string> teksty() const {
+    std::vector<std::string> w;
+    for (const QString& t : dialogi.teksty()) w.push_back(t.toStdString());
+    return w;
+  }
   long long ile(const std::string& tabela, const std::string& warunek = "1=1") {
     return jeden("select count(*) from " + tabela + " where " + warunek).toInt64();
   }
@@ -150,7 +155,7 @@ TEST_F(Goscie, RoomChargeMovesTheBillToTheGuestsBasket) {
   ASSERT_TRUE(pokoj());
   EXPECT_EQ(okna.identyfikowani, std::vector<int>{3});
   EXPECT_EQ(autoryzacja.wywolania, (std::vector<Autoryzuj::Wywolanie>{{Autoryzuj::Forma::Zawsze, 149, 566}}));
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
   EXPECT_EQ(ile("JXT_KOSZYK", "STOLIK = 3"), 0);
   EXPECT_EQ(ile("KURACJUSZE_KOSZYK", "ID_KURACJUSZA = 3 and SERIA = 'PA' and OPERATOR = 'Anna Kowalska'"), 2);
   EXPECT_EQ(ile("KURACJUSZE_KOSZYK_POW"), 1);
@@ -188,10 +193,11 @@ TEST_P(RoomChargeStops, LeavesTheTableAndNoLock) {
   o.przygotuj(*this);
   EXPECT_FALSE(pokoj());
   if (o.komunikat.empty()) {
-    EXPECT_TRUE(dialogi.teksty.empty());
+    EXPECT_TRUE(dialogi.teksty().isEmpty());
   } else {
-    ASSERT_EQ(dialogi.teksty.size(), 1u);
-    EXPECT_EQ(dialogi.teksty[0].substr(0, o.komunikat.size()), o.komunikat);
+    ASSERT_EQ(dialogi.teksty().size(), 1);
+    EXPECT_TRUE(dialogi.teksty()[0].startsWith(QString::fromStdString(o.komunikat)))
+        << dialogi.teksty()[0].toStdString();
   }
   blokada.reset();
   nicNiePrzeniesiono();
@@ -230,7 +236,7 @@ TEST_F(Goscie, RoomChargeDeclinedAfterThePrintoutSaysNothing) {
   EXPECT_FALSE(pokoj());
   EXPECT_EQ(drukarka.wydrukow, 1);
   EXPECT_EQ(pytania.zadane.size(), 2u);
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
   EXPECT_EQ(ile("HISTORIA"), 1);
   nicNiePrzeniesiono();
 }
@@ -328,7 +334,7 @@ TEST_F(Goscie, RoomAndIssueDocumentAskForTheirOwnLogIn) {
 
 TEST_F(Goscie, PoolTransferMovesRowsDepositsAndIdentification) {
   ASSERT_TRUE(basen());
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
   EXPECT_EQ(ile("JXT_KOSZYK", "STOLIK = 3"), 0);
   EXPECT_EQ(ile("BASEN_KOSZYK", "ID_BASEN = 2"), 2);
   EXPECT_EQ(ile("BASEN_KOSZYK_POW"), 1);
@@ -365,7 +371,7 @@ TEST_F(Goscie, PoolTransferStopsLeaveTheTable) {
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
     okna.basenId = 2;
-    dialogi.teksty.clear();
+    dialogi.wyczysc();
     if (!p.sql.empty()) {
       exec(p.sql);
       // Database triggers reach attachments made after them.
@@ -373,7 +379,7 @@ TEST_F(Goscie, PoolTransferStopsLeaveTheTable) {
     }
     p.przygotuj(*this);
     EXPECT_FALSE(basen());
-    EXPECT_EQ(dialogi.teksty, p.komunikaty);
+    EXPECT_EQ(teksty(), p.komunikaty);
     if (!p.sql.empty()) exec("drop trigger T_TEST");
     nicNiePrzeniesiono();
   }
@@ -386,9 +392,9 @@ TEST_F(Goscie, IssueDocumentMovesExactlyThePrintedRows) {
   ASSERT_EQ(wiersze.size(), 2u);
   // Another station adds a row to the table after the printout: it stays.
   const int pozniej = wiersz(3, "Kawa", "8.00", "1", "23", "U", 0);
-  dialogi.odpowiedzi = {true};
+  dialogi.odpowiedz({true});
   ASSERT_TRUE(dokument(wiersze));
-  EXPECT_EQ(dialogi.teksty, std::vector<std::string>{"Przenieść dane na koszyk !"});
+  EXPECT_EQ(teksty(), std::vector<std::string>{"Przenieść dane na koszyk !"});
   EXPECT_EQ(autoryzacja.wywolania, (std::vector<Autoryzuj::Wywolanie>{{Autoryzuj::Forma::Zawsze, 149, 563}}));
   EXPECT_EQ(ile("KURACJUSZE_KOSZYK", "ID_KURACJUSZA = 3 and SERIA = 'PA'"), 2);
   EXPECT_EQ(ile("JXT_KOSZYK", "ID = " + std::to_string(pozniej)), 1);
@@ -424,8 +430,8 @@ TEST_F(Goscie, IssueDocumentStopsLeaveTheTable) {
   };
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
-    dialogi.teksty.clear();
-    dialogi.odpowiedzi = {p.tak};
+    dialogi.wyczysc();
+    dialogi.odpowiedz({p.tak});
     autoryzacja.kto = p.autoryzuj ? std::optional(op) : std::nullopt;
     std::unique_ptr<db::TDM1> inna;
     std::optional<db::TUnikat> blokada;
@@ -435,9 +441,10 @@ TEST_F(Goscie, IssueDocumentStopsLeaveTheTable) {
       ASSERT_TRUE(blokada->Dodaj("KUR_SPRZ", 3, 2, 0));
     }
     EXPECT_FALSE(dokument(p.wiersze, p.gosc));
-    ASSERT_EQ(dialogi.teksty.size(), p.komunikaty.size());
+    const std::vector<std::string> t = teksty();
+    ASSERT_EQ(t.size(), p.komunikaty.size());
     for (std::size_t i = 0; i < p.komunikaty.size(); ++i)
-      EXPECT_EQ(dialogi.teksty[i].substr(0, p.komunikaty[i].size()), p.komunikaty[i]);
+      EXPECT_EQ(t[i].substr(0, p.komunikaty[i].size()), p.komunikaty[i]);
     blokada.reset();
     nicNiePrzeniesiono();
   }

@@ -11,9 +11,9 @@
 #include "guests/ui/wybor_kuracjusza.h"
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
-#include "sales/ui/operacje_rozliczenia.h"
-#include "sales/ui/rachunek_szcz.h"
-#include "sales/ui/us_powiazane.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/related_goods_window.h"
+#include "sales/ui/settlement_operations.h"
 #include "sales_window_fixture.h"
 
 namespace vardum::testing {
@@ -82,7 +82,7 @@ TEST_F(GuestButtons, RoomChargeWithTheGuestsCardAndFaceConfirmed) {
     w->kartaCzytnika("04AA000003");
   });
   EXPECT_TRUE(nacisnij(6, &Trachunek_szcz::pokoj)) << dialogi.teksty().join("|").toStdString();
-  EXPECT_EQ(logowanie.cele, std::vector<int>{566});
+  EXPECT_EQ(logowanie.cele(), QList<int>{566});
   EXPECT_EQ(ile("select count(*) from KURACJUSZE_KOSZYK where ID_KURACJUSZA = 3 and SERIA = 'PA'"), 1);
   EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 6"), 0);
 }
@@ -94,7 +94,7 @@ TEST_F(GuestButtons, RoomChargeRefusedAtTheFaceKeepsTheBill) {
     w->kartaCzytnika("04AA000003");
   });
   EXPECT_FALSE(nacisnij(6, &Trachunek_szcz::pokoj));
-  EXPECT_TRUE(logowanie.cele.empty());
+  EXPECT_TRUE(logowanie.cele().isEmpty());
   EXPECT_EQ(ile("select count(*) from JXT_KOSZYK where STOLIK = 6"), 1);
 }
 
