@@ -317,7 +317,9 @@ TEST_F(Goscie, RoomAndIssueDocumentAskForTheirOwnLogIn) {
       for (const QString& t : d.teksty()) komunikaty.push_back(t.toStdString());
       if (dokumentem) komunikaty.erase(komunikaty.begin());  // the question
       EXPECT_EQ(komunikaty, p.komunikaty);
-      if (p.przeniesiono) EXPECT_EQ(ile("KURACJUSZE_KOSZYK", "OPERATOR = 'Nowak Piotr'"), 2);
+      if (p.przeniesiono) {
+        EXPECT_EQ(ile("KURACJUSZE_KOSZYK", "OPERATOR = 'Nowak Piotr'"), 2);
+      }
       EXPECT_TRUE(gosciWolny(3));
     }
     exec("delete from KURACJUSZE_KOSZYK");
