@@ -226,6 +226,24 @@ inline constexpr const char* kKoszykGosciaSkladnik =
     ":ID_MAG,\r\n   :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, :VAT_SPRZ, :VAT_SPRZ_OPIS) "
     "returning ID ";
 
+// Table to pool: pool basket row
+inline constexpr const char* kKoszykBasenu =
+    "insert into BASEN_KOSZYK (ID_BASEN, ILOSC, J_M, CENA, VAT_SPRZ_OPIS, RABAT, PKWIU, NUMER, NAZWA,\r\n"
+    "  KONTO_KSIEGOWE, KONTO_VATU, ID_MAG, TYP, MODYFIKACJA_CENY, CENA_ZAK_WARZONA, K_MAGAZYNOWE,\r\n"
+    "  K_ROZLICZENIA_ZAKUPU, ID_GRUPOWANIA)\r\nvalues (:ID_BASEN, :ILOSC, :J_M, :CENA, :VAT_SPRZ_OPIS, "
+    ":RABAT, :PKWIU, :NUMER, :NAZWA,\r\n  :KONTO_KSIEGOWE, :KONTO_VATU, :ID_MAG, :TYP, :MODYFIKACJA_CENY, "
+    ":CENA_ZAK_WARZONA, :K_MAGAZYNOWE,\r\n  :K_ROZLICZENIA_ZAKUPU, :ID_GRUPOWANIA) returning ID";
+
+// Table to pool: pool basket component row
+inline constexpr const char* kKoszykBasenuSkladnik =
+    "insert into BASEN_KOSZYK_POW (ID_BASEN_KOSZYK, ID_MAG, CENA_SPRZ_NETTO, VAT_SPRZ_OPIS, VAT_SPRZ,\r\n"
+    "  ILOSC, K_MAGAZYNOWE, K_ROZLICZENIA_ZAKUPU, CENA_ZAK_WARZONA)\r\nvalues (:ID_BASEN_KOSZYK, :ID_MAG, "
+    ":CENA_SPRZ_NETTO, :VAT_SPRZ_OPIS, :VAT_SPRZ,\r\n  :ILOSC, :K_MAGAZYNOWE, :K_ROZLICZENIA_ZAKUPU, "
+    ":CENA_ZAK_WARZONA) returning ID";
+
+// Table to pool: delete a moved basket row
+inline constexpr const char* kUsunWierszBasenu = "delete from JXT_KOSZYK K where K.ID = :ID";
+
 // A back-office procedure run on a new document (wykonaj_procedure).
 inline std::string procedura(const std::string& nazwa, bool z_mnoznikiem) {
   return "execute procedure " + nazwa + (z_mnoznikiem ? "(:ID,:MNOZNIK);" : "(:ID);");
@@ -396,6 +414,9 @@ inline ListaSql lista() {
       {"Table to room: guest and room for the confirmation", kGoscPokoj},
       {"Table to room: guest basket row", kKoszykGoscia},
       {"Table to room: guest basket component row", kKoszykGosciaSkladnik},
+      {"Table to pool: pool basket row", kKoszykBasenu},
+      {"Table to pool: pool basket component row", kKoszykBasenuSkladnik},
+      {"Table to pool: delete a moved basket row", kUsunWierszBasenu},
       {"Table transfer: basket rows of marked rows", std::string(kWierszeStolika) + "\r\nand (ID in (1,2))"},
       {"Basket entry: new row", kWstawWierszKoszyka},
       {"Basket entry: component line", kWstawSkladnikKoszyka},

@@ -241,19 +241,23 @@ bool potwierdzenieNaPokojWlaczone(const platform::SettingsStore& ustawienia) {
 
 namespace {
 
+// The rows condition of a room or pool transfer.
+std::string filtrPokoju(const std::string& wh) { return util::Trim(wh).empty() ? std::string() : " and " + wh; }
+
 bool zapytaj(Pytania* pytania, bool dwa, const std::string& tekst, bool domyslnie) {
   return pytania ? pytania->pytanie(dwa, tekst, domyslnie) : domyslnie;
 }
 
 }  // namespace
 
-bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const PrzeniesienieNaPokoj& a,
-                              const UslugiPokoju& uslugi) {
-  if (!dm.connected()) return false;
-  return detail::przyBledzie(false, [&] {
+WynikNaPokoj przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const PrzeniesienieNaPokoj& a,
+                                      const UslugiPokoju& uslugi) {
+  if (!dm.connected()) return WynikNaPokoj::Blad;
+  return detail::przyBledzie(WynikNaPokoj::Blad, [&] {
     Transaction tr = dm.newTransaction(TxKind::Write);
-    const std::string filtr = util::Trim(a.wh).empty() ? std::string() : " and " + a.wh;
+    const std::string filtr = filtrPokoju(a.wh);
     Query wiersze = wierszeStolika(tr, filtr, a.bar, a.stolik);
+    if (a.wierszy && static_cast<std::size_t>(wiersze.recordCount()) != *a.wierszy) return WynikNaPokoj::Blad;
 
     std::optional<platform::SettingsStore> wlasne;
     const platform::SettingsStore* ustawienia = uslugi.ustawienia;
@@ -275,17 +279,17 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
       for (wiersze.first(); !wiersze.eof(); wiersze.next())
         p.pozycje.push_back({wiersze.field("NAZWA").toString(), wiersze.field("CENA").toNumber(0),
                              wiersze.field("ILOSC").toNumber(0), wiersze.field("J_M").toString()});
-      if (!uslugi.drukarka || !uslugi.drukarka->DrukujPotwierdzenie(p)) return false;
+      if (!uslugi.drukarka || !uslugi.drukarka->DrukujPotwierdzenie(p)) return WynikNaPokoj::Blad;
       if (zapytaj(uslugi.pytania, true, kPytanieKopiaPotwierdzenia, true) &&
           !uslugi.drukarka->DrukujPotwierdzenie(p))
-        return false;
+        return WynikNaPokoj::Blad;
       if (!zapytaj(uslugi.pytania, true, "Przenieść towary na koszyk " + p.kuracjusz + "?", true)) {
         tr.rollback();
         dopisz_pozycje_dziennika(
             dm, stacja, a.op1,
             "Rezygnacja przeniesienia na koszyk po wydr. potw. dla " + p.kuracjusz + " pok.:" + p.pokoj,
             "JXT");
-        return false;
+        return WynikNaPokoj::Rezygnacja;
       }
     }
 
@@ -326,8 +330,37 @@ bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const Prze
 
     usunWierszeStolika(tr, filtr, a.bar, a.stolik);
     tr.commit();
-    return true;
+    return WynikNaPokoj::Przeniesiono;
   });
+}
+
+// ---- pool basket -----------------------------------------------------------
+
+int przerzuc_wiersze_na_basen(Transaction& tr, const std::string& bar, int stolik, const std::string& wh,
+                              int id_basen) {
+  Query wiersze = wierszeStolika(tr, filtrPokoju(wh), bar, stolik);
+  Statement kb(tr, tekstySql::kKoszykBasenu);
+  Statement kbp(tr, tekstySql::kKoszykBasenuSkladnik);
+  auto ustawKb = [&](const Query& w) {
+    kb.setParam("ID_BASEN", id_basen);
+    for (const char* kolumna : {"ILOSC", "J_M", "CENA", "VAT_SPRZ_OPIS", "RABAT", "PKWIU", "NUMER", "NAZWA",
+                                "KONTO_KSIEGOWE", "KONTO_VATU", "ID_MAG", "TYP", "MODYFIKACJA_CENY",
+                                "CENA_ZAK_WARZONA", "K_MAGAZYNOWE", "K_ROZLICZENIA_ZAKUPU", "ID_GRUPOWANIA"})
+      kb.setParam(kolumna, w.field(kolumna));
+  };
+  auto ustawKbp = [&](const Query& skladnik, int idKb) {
+    ustawSkladnik(kbp, skladnik);
+    kbp.setParam("ID_BASEN_KOSZYK", idKb);
+    kbp.setParam("VAT_SPRZ_OPIS", skladnik.field("VAT_SPRZ_OPIS"));
+  };
+  przepiszWiersze(tr, wiersze, {kb, ustawKb, 'B', kbp, ustawKbp, 'C'});
+
+  Statement usun(tr, tekstySql::kUsunWierszBasenu);
+  for (wiersze.first(); !wiersze.eof(); wiersze.next()) {
+    usun.setParam("ID", wiersze.field("ID"));
+    usun.execute();
+  }
+  return wiersze.recordCount();
 }
 
 }  // namespace vardum::db

@@ -8,6 +8,8 @@
 #include "db/connection.h"
 #include "db/station_context.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,9 @@ struct PrzeniesienieNaPokoj {
   std::string op1;    // the operator's name
   std::string seria;  // register written into the guest's basket rows
   std::string wh;     // row condition built by the program, as for the issue note; empty: every row
+  // The number of rows the caller listed (on a signed printout): when the
+  // table holds another number of matching rows now, nothing is moved.
+  std::optional<std::size_t> wierszy;
 };
 
 // Where the confirmation printout and its questions go. The printout is made
@@ -108,13 +113,30 @@ struct UslugiPokoju {
 
 inline constexpr const char* kPytanieKopiaPotwierdzenia = "Wydrukować kopię potwierdzenia?";
 
-// Moves the rows to the basket of guest `a.pokoj`. True when the rows were
-// moved and committed; false when nothing was moved: closed connection, the
-// confirmation could not be printed, the transfer was declined after the
-// printout (one journal line records that), or a database error (rolled
+// How a room transfer ended. Only Blad is a fault the operator must hear
+// of; after Rezygnacja (the operator answered "no" once the confirmation was
+// printed) there is nothing to say.
+enum class WynikNaPokoj { Przeniesiono, Rezygnacja, Blad };
+
+// Moves the rows to the basket of guest `a.pokoj`. Przeniesiono when the
+// rows were moved and committed; Rezygnacja when the transfer was declined
+// after the printout (one journal line records that); Blad when nothing was
+// moved for any other reason: closed connection, the confirmation could not
+// be printed, the rows differ from `a.wierszy`, a database error (rolled
 // back).
-bool przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const PrzeniesienieNaPokoj& a,
-                              const UslugiPokoju& uslugi);
+WynikNaPokoj przerzuc_stolik_na_pokoj(TDM1& dm, const StationContext& stacja, const PrzeniesienieNaPokoj& a,
+                                      const UslugiPokoju& uslugi);
+
+// ---- pool basket -----------------------------------------------------------
+
+// Moves the rows of table `stolik` of sale point `bar` matching `wh` (as for
+// the room transfer; empty: every row) to the basket of pool entry
+// `id_basen` (`BASEN_KOSZYK`, components in `BASEN_KOSZYK_POW`) on `tr`,
+// which the caller commits. Deposits and identification records follow the
+// rows ("S" to "B", "T" to "C"); the moved rows leave the table. Returns the
+// number of rows moved. Errors reach the caller, who rolls back.
+int przerzuc_wiersze_na_basen(Transaction& tr, const std::string& bar, int stolik, const std::string& wh,
+                              int id_basen);
 
 // Whether the station prints a confirmation before a room transfer.
 bool potwierdzenieNaPokojWlaczone(const platform::SettingsStore& ustawienia);

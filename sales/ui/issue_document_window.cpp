@@ -107,7 +107,7 @@ Tdok_wyd::Tdok_wyd(QWidget* rodzic) : OknoDotykowe(QSize(780, 640), QColor(225, 
     if (!wybierzGoscia) return;
     if (auto g = wybierzGoscia()) {
       id_kuracjusza = g->first;
-      Edit1->setText(g->second);
+      if (id_kuracjusza >= 0) Edit1->setText(g->second);
     }
   });
 }

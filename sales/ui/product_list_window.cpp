@@ -300,7 +300,7 @@ void Tlista::doStolika() {
 
 void Tlista::doBasenu() {
   if (FLista.pozycje().empty()) return;
-  const std::optional<int> pula = FK.operacje.wybierzBasen(this);
+  const std::optional<int> pula = FK.operacje.wybierzBasen(FK, this);
   if (!pula) return;
   wyslijNaStolik(*pula);
 }

@@ -7,7 +7,7 @@ bool OperacjeRachunku::wykonaj(const std::string&, Trachunek_szcz&) {
   return false;
 }
 
-std::optional<int> OperacjeRachunku::wybierzBasen(QWidget*) {
+std::optional<int> OperacjeRachunku::wybierzBasen(KontekstSprzedazy&, QWidget*) {
   FDialogi.komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
   return std::nullopt;
 }

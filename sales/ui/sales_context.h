@@ -20,6 +20,7 @@
 namespace vardum::sales {
 
 class Trachunek_szcz;
+struct KontekstSprzedazy;
 
 // The bill buttons whose operations come with later parts of the program
 // (settlement, passes, room charge, issue note and document, pool, tax
@@ -34,7 +35,7 @@ class OperacjeRachunku {
   // rows may have changed.
   virtual bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno);
   // The product list's `basen`: the pool id chosen, or nothing.
-  virtual std::optional<int> wybierzBasen(QWidget* rodzic);
+  virtual std::optional<int> wybierzBasen(KontekstSprzedazy& k, QWidget* rodzic);
 
  protected:
   session::Dialogs& FDialogi;

@@ -13,12 +13,19 @@
 
 #include <functional>
 
+#include "widgets/html_cells.h"
+#include "widgets/word_button.h"
+
 namespace vardum::sales {
 
-// Picture button with a word on it (the station's touch tiles).
-QPixmap obrazekPrzycisku(const QString& slowo, QColor kolor, QSize rozmiar);
-QToolButton* przyciskSlowny(QWidget* rodzic, const char* nazwa, const QString& slowo, QColor kolor,
-                            QRect miejsce);
+// The touch tiles and HTML cells, shared with the windows below sales.
+using widgets::DelegatHtml;
+using widgets::html;
+using widgets::img;
+using widgets::kRolaHtml;
+using widgets::obrazekPrzycisku;
+using widgets::przyciskSlowny;
+using widgets::ustawHtml;
 
 // Image list of the bill grid (indexes 0 … 15): 0 marked row, 2 / 3 header
 // of the mark column (current row unmarked / marked), 4 … 8 and 12 … 15 the
@@ -28,24 +35,5 @@ QPixmap obrazekRachunku(int idx, int rozmiar = 32);
 // Image list of the related goods windows: 0 on / chosen, 1 off / not
 // chosen, 2 good of an option group.
 QPixmap obrazekPowiazanych(int idx, int rozmiar = 32);
-
-// Cell texts are HTML, kept in Qt::UserRole of the item.
-inline constexpr int kRolaHtml = Qt::UserRole + 1;
-
-class DelegatHtml : public QStyledItemDelegate {
- public:
-  using Lista = std::function<QPixmap(int)>;
-  DelegatHtml(Lista lista, QObject* rodzic);
-  void paint(QPainter* p, const QStyleOptionViewItem& opcje, const QModelIndex& idx) const override;
-
- private:
-  Lista FLista;
-};
-
-// Sets the HTML of a cell (creating its item).
-void ustawHtml(QTableWidget* siatka, int wiersz, int kolumna, const QString& html);
-QString html(const QTableWidget* siatka, int wiersz, int kolumna);
-// "<IMG src="idx:n">", or empty for n < 0.
-QString img(int n);
 
 }  // namespace vardum::sales

@@ -41,6 +41,8 @@ std::string nipDoParagonu(const std::string& etykieta) {
 bool OperacjeRozliczenia::wykonaj(const std::string& przycisk, Trachunek_szcz& okno) {
   if (przycisk == "gotowka") return rozlicz(true, okno);
   if (przycisk == "karta") return rozlicz(false, okno);
+  if (przycisk == "pokoj") return FGoscie.pokoj(okno);
+  if (przycisk == "basen") return FGoscie.basen(okno);
   if (przycisk == "nip") {
     nip(okno);
     return false;

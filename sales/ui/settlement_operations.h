@@ -3,13 +3,16 @@
 // The bill window's settlement buttons: cash ("gotowka") and card ("karta")
 // through TRozliczenie with the station's fiscal printer, the card payment
 // window and the change window, and the buyer's tax number ("nip") through
-// `Tnip_ed`. The other buttons keep the base class's answer.
+// `Tnip_ed`; the room charge ("pokoj") and the pool ("basen", also the
+// product list's pool choice) through OperacjeGosci. The other buttons keep
+// the base class's answer.
 //
 // Usage (station start-up):
 //   sales::OperacjeRozliczenia operacje(dialogi);
 //   sales::OknaSprzedazy sprzedaz(dm, oper, dialogi, autoryzacja, druk, operacje, folder);
 
 #include "sales/settlement.h"
+#include "sales/ui/guest_operations.h"
 #include "sales/ui/sales_context.h"
 
 #include <string>
@@ -21,6 +24,9 @@ class OperacjeRozliczenia : public OperacjeRachunku {
   explicit OperacjeRozliczenia(session::Dialogs& dialogi) : OperacjeRachunku(dialogi) {}
 
   bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno) override;
+  std::optional<int> wybierzBasen(KontekstSprzedazy& k, QWidget* rodzic) override {
+    return FGoscie.wybierzBasen(k, rodzic);
+  }
 
   // Other windows and printer instead of the station's (null: the station's).
   void ustawOknoKarty(OknoPlatnosciKarta* okno) { FOknoKarty = okno; }
@@ -34,6 +40,7 @@ class OperacjeRozliczenia : public OperacjeRachunku {
   OknoPlatnosciKarta* FOknoKarty = nullptr;
   OknoReszty* FOknoReszty = nullptr;
   DrukFiskalny* FDruk = nullptr;
+  OperacjeGosci FGoscie;
 };
 
 // The tax number the receipt gets from the bill's label: its text, or

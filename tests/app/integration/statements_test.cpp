@@ -11,6 +11,7 @@
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "fiscal/receipt_source.h"
+#include "guests/guest_list.h"
 #include "reports/history.h"
 #include "reports/table_issue.h"
 #include "sales/sql_texts.h"
@@ -84,6 +85,7 @@ TEST_F(StatementsPrepare, EveryListedStatementPrepares) {
       {"fiscal", vardum::fiscal::TZrodloDokumentowDb::tekstySql()},
       {"terminals", vardum::terminals::tekstySql::lista()},
       {"sales", vardum::sales::tekstySql()},
+      {"guests", vardum::guests::tekstySqlGosci()},
       {"app", vardum::app::tekstySql::lista()},
       {"db payment change", vardum::db::tekstySqlZmianyPlatnosci()},
       {"reports history", vardum::reports::tekstySqlHistorii()},

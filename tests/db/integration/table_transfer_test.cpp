@@ -260,7 +260,7 @@ class RoomTransfer : public OpsTest {
     s.writeInteger("DrukarkaFiskalna", "RodzajDrukarki_1", rodzaj);
     s.writeBool("DrukarkaFiskalna", "DrukujPotwierdznieGdyNaPokoj_1", wlaczone);
   }
-  bool przenies() { return przerzuc_stolik_na_pokoj(station(), ctx, a, uslugi); }
+  WynikNaPokoj przenies() { return przerzuc_stolik_na_pokoj(station(), ctx, a, uslugi); }
 
   int w1 = 0, s1 = 0, w2 = 0;
   PrzeniesienieNaPokoj a;
@@ -271,7 +271,7 @@ class RoomTransfer : public OpsTest {
 
 TEST_F(RoomTransfer, RowsMoveToTheGuestsBasket) {
   potwierdzenia(3, false);
-  ASSERT_TRUE(przenies());
+  ASSERT_EQ(przenies(), WynikNaPokoj::Przeniesiono);
   EXPECT_TRUE(drukarka.wydruki.empty());
   EXPECT_TRUE(pytania.zadane.empty());
   EXPECT_EQ(count("JXT_KOSZYK"), 0);
@@ -309,7 +309,7 @@ TEST_F(RoomTransfer, RowsMoveToTheGuestsBasket) {
 TEST_F(RoomTransfer, DeclinedAfterThePrintoutLeavesTheBasketAndOneJournalLine) {
   potwierdzenia(3, true);
   pytania.odpowiedzi = {false, false};
-  EXPECT_FALSE(przenies());
+  EXPECT_EQ(przenies(), WynikNaPokoj::Rezygnacja);
   ASSERT_EQ(drukarka.wydruki.size(), 1u);
   const Potwierdzenie& p = drukarka.wydruki[0];
   EXPECT_EQ(p.firma, 1);
@@ -335,7 +335,7 @@ TEST_F(RoomTransfer, DeclinedAfterThePrintoutLeavesTheBasketAndOneJournalLine) {
 TEST_F(RoomTransfer, CopyAndTransferAfterThePrintout) {
   potwierdzenia(3, true);
   pytania.odpowiedzi = {true, true};
-  EXPECT_TRUE(przenies());
+  EXPECT_EQ(przenies(), WynikNaPokoj::Przeniesiono);
   EXPECT_EQ(drukarka.wydruki.size(), 2u);
   EXPECT_EQ(count("JXT_KOSZYK"), 0);
   EXPECT_EQ(count("KURACJUSZE_KOSZYK"), 2);
@@ -344,7 +344,7 @@ TEST_F(RoomTransfer, CopyAndTransferAfterThePrintout) {
 TEST_F(RoomTransfer, FailedPrintoutMovesNothing) {
   potwierdzenia(3, true);
   drukarka.wynik = false;
-  EXPECT_FALSE(przenies());
+  EXPECT_EQ(przenies(), WynikNaPokoj::Blad);
   EXPECT_TRUE(pytania.zadane.empty());
   EXPECT_EQ(count("JXT_KOSZYK"), 2);
   EXPECT_EQ(count("KURACJUSZE_KOSZYK"), 0);
@@ -353,24 +353,76 @@ TEST_F(RoomTransfer, FailedPrintoutMovesNothing) {
 
 TEST_F(RoomTransfer, OnlyPrinterKindThreePrintsConfirmations) {
   potwierdzenia(2, true);
-  EXPECT_TRUE(przenies());
+  EXPECT_EQ(przenies(), WynikNaPokoj::Przeniesiono);
   EXPECT_TRUE(drukarka.wydruki.empty());
 }
 
 TEST_F(RoomTransfer, RowFilterPicksTheRows) {
   a.wh = "ID = " + std::to_string(w2);
-  EXPECT_TRUE(przenies());
+  EXPECT_EQ(przenies(), WynikNaPokoj::Przeniesiono);
   EXPECT_EQ(count("JXT_KOSZYK where ID = " + std::to_string(w1)), 1);
   EXPECT_EQ(count("KURACJUSZE_KOSZYK"), 1);
 }
 
 TEST_F(RoomTransfer, FailureMidwayKeepsNothing) {
   psuj("KURACJUSZE_KOSZYK_POW");
-  EXPECT_FALSE(przenies());
+  EXPECT_EQ(przenies(), WynikNaPokoj::Blad);
   EXPECT_EQ(count("KURACJUSZE_KOSZYK"), 0);
   EXPECT_EQ(count("JXT_KOSZYK"), 2);
   EXPECT_EQ(count("KAUCJE where TYP_POWIAZANE in ('S', 'T')"), 2);
   EXPECT_EQ(count("MAGAZYN_IDENTF_DOK where TYP_DOK = 'S'"), 1);
+}
+
+// The rows of a signed printout go exactly: a row added to the table since
+// (by another station) stops the transfer; the listed number moves.
+TEST_F(RoomTransfer, ListedRowsMoveOnlyWhileTheTableStillHoldsThem) {
+  a.wh = "ID in (" + std::to_string(w1) + "," + std::to_string(w2) + ")";
+  a.wierszy = 3;
+  EXPECT_EQ(przenies(), WynikNaPokoj::Blad);
+  EXPECT_EQ(count("JXT_KOSZYK"), 2);
+  EXPECT_EQ(count("KURACJUSZE_KOSZYK"), 0);
+  a.wierszy = 2;
+  EXPECT_EQ(przenies(), WynikNaPokoj::Przeniesiono);
+  EXPECT_EQ(count("KURACJUSZE_KOSZYK"), 2);
+}
+
+// ---- pool basket -----------------------------------------------------------
+
+class PoolTransfer : public RoomTransfer {
+ protected:
+  int przenies(const std::string& wh = "") {
+    Transaction tr = station().newTransaction(TxKind::Write);
+    const int n = przerzuc_wiersze_na_basen(tr, "BAR1", 4, wh, 7);
+    tr.commit();
+    return n;
+  }
+};
+
+TEST_F(PoolTransfer, RowsDepositsAndIdentificationFollowToThePool) {
+  EXPECT_EQ(przenies(), 2);
+  EXPECT_EQ(count("JXT_KOSZYK"), 0);
+  EXPECT_EQ(count("JXT_KOSZYK_POW"), 0);
+  const Value k = one("select ID, ID_MAG, CENA, ILOSC, PKWIU, TYP from BASEN_KOSZYK where NAZWA = 'Kawa'");
+  ASSERT_EQ(k.array().size(), 6u);
+  const int idB = k.array()[0].toInt();
+  EXPECT_EQ(k.array()[1].toInt(), 100);
+  EXPECT_EQ(k.array()[2].toNumber(), 9);
+  EXPECT_EQ(k.array()[3].toNumber(), 2);
+  EXPECT_EQ(k.array()[5].toString(), "M");
+  EXPECT_EQ(count("BASEN_KOSZYK where ID_BASEN = 7"), 2);
+  const int idC =
+      one("select ID from BASEN_KOSZYK_POW where ID_BASEN_KOSZYK = " + std::to_string(idB)).toInt();
+  EXPECT_EQ(count("KAUCJE where TYP_POWIAZANE = 'B' and ID_POWIAZANE = " + std::to_string(idB)), 1);
+  EXPECT_EQ(count("KAUCJE where TYP_POWIAZANE = 'C' and ID_POWIAZANE = " + std::to_string(idC)), 1);
+  // The identification records move like those of every other transfer.
+  EXPECT_EQ(count("MAGAZYN_IDENTF_DOK where TYP_DOK = 'B' and ID_DOK_POZ = " + std::to_string(idB)), 1);
+  EXPECT_EQ(count("MAGAZYN_IDENTF_DOK where TYP_DOK = 'S'"), 0);
+}
+
+TEST_F(PoolTransfer, FilterPicksTheRows) {
+  EXPECT_EQ(przenies("ID = " + std::to_string(w2)), 1);
+  EXPECT_EQ(count("JXT_KOSZYK"), 1);
+  EXPECT_EQ(count("BASEN_KOSZYK"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+// The bill window's guest buttons: the room charge ("pokoj"), the pool
+// transfer ("basen"), the product list's pool choice, and the guest choice
+// of the issue document dialog (`Tdok_wyd::wybierzGoscia`), with the guest
+// and pool windows on the screen. OperacjeRozliczenia dispatches to it.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "sales/ui/sales_context.h"
+
+namespace vardum::sales {
+
+class Trachunek_szcz;
+
+class OperacjeGosci {
+ public:
+  // True when the bill's rows may have changed.
+  bool pokoj(Trachunek_szcz& okno);
+  bool basen(Trachunek_szcz& okno);
+  std::optional<int> wybierzBasen(KontekstSprzedazy& k, QWidget* rodzic);
+};
+
+// The issue document dialog's guest choice for `Tdok_wyd::wybierzGoscia`:
+// the guest's id and note, or nothing.
+std::function<std::optional<std::pair<int, QString>>()> wyborGosciaDokumentu(KontekstSprzedazy& k,
+                                                                             QWidget* rodzic);
+
+}  // namespace vardum::sales
