@@ -2,6 +2,7 @@
 
 #include "db/locks.h"
 #include "db/ops_common.h"
+#include "db/passes.h"
 #include "db/payment_row.h"
 #include "db/repoint.h"
 #include "db/shared_ops.h"
@@ -64,11 +65,6 @@ constexpr const char* kNumerKasy =
     "select coalesce(max(NR),0)+1 as NUMER from KASA where TYP = :TYP and SERIA = :SERIA and ROK = :ROK and "
     "FIRMA = :FIRMA and NR > 0";
 constexpr const char* kUstawNumerKasy = "update KASA set NR = :NR where ID = :ID";
-constexpr const char* kKarnetPlatnosc =
-    "update or insert into KARNET_PLATNOSCI (ID_KARNETU, RODZAJ, ID_POWIAZANE) values (:ID_KARNETU, 'P', "
-    ":ID_POWIAZANE) matching (ID_POWIAZANE, RODZAJ)";
-constexpr const char* kKarnetKwota =
-    "update KARNET_KWOTOWY set KWOTA_DO_WYKORZYSTANIA = KWOTA_DO_WYKORZYSTANIA - :KWOTA where ID = :ID";
 constexpr const char* kFiskalizacja =
     "update DET_NAG set FISKALIZACJA = 'T', ID_FISKAL = :ID_KTO where ID = :ID";
 constexpr const char* kZaplaconoKarta =
@@ -146,8 +142,8 @@ TRozliczenie::TRozliczenie(db::TDM1& dm, const StationConfig& stacja, Ustawienia
 
 void TRozliczenie::pokaz(const std::string& tekst) { FDialogi.komunikat(QString::fromStdString(tekst)); }
 
-WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane, int id_karnetu,
-                                              long double kwota_karnet, long double karta,
+WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane,
+                                              int id_karnetu, long double kwota_karnet, long double karta,
                                               long double gotowka) {
   WynikParagonu w;
   const auto stop = [&](const std::string& tekst) {
@@ -413,21 +409,17 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const D
       u.execute();
     }
 
-    // 13. The pass payment.
+    // 13. The pass payment: charged only while the pass is active, valid and
+    // covers the amount, checked in the same update.
     if (id_karnetu >= 0) {
+      bool obciazony = false;
       try {
-        db::Statement st(*tr, kKarnetPlatnosc);
-        st.setParam("ID_KARNETU", id_karnetu);
-        st.setParam("ID_POWIAZANE", idNaglowka);
-        st.execute();
-        db::Statement u(*tr, kKarnetKwota);
-        u.setParam("KWOTA", kwota_karnet);
-        u.setParam("ID", id_karnetu);
-        u.execute();
+        obciazony = db::karnet_obciaz(*tr, id_karnetu, idNaglowka, kwota_karnet);
       } catch (const db::DbError& e) {
         db::detail::rethrowIfConnectionLost(e);
         throw Przerwanie{k::kBladKarnetu};
       }
+      if (!obciazony) throw Przerwanie{k::kKarnetNieaktywny};
     }
   } catch (const Przerwanie& p) {
     tr->rollback();

@@ -22,11 +22,11 @@
 // (the window ignores clicks of a disabled button and switches its buttons
 // off while the call runs).
 
-#include "session/dialogs.h"
-#include "session/login.h"
 #include "db/connection.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 
 #include <QDateTime>
 #include <QString>
@@ -62,6 +62,8 @@ inline constexpr const char* kBladPlatnosci = "Błąd zapisu płatności paragon
 inline constexpr const char* kBladNip = "Błąd zapisu numeru NIP paragonu !";
 inline constexpr const char* kBladKarnetu = "Błąd zapisu płatności karnetem !";
 inline constexpr const char* kNumerowanieKasy = "Numerowanie KP/KW";  // lock message prefix
+inline constexpr const char* kKarnetNieaktywny =
+    "Karnet jest nieaktywny, nieważny lub nie ma wystarczającej kwoty!";
 }  // namespace komunikaty_paragonu
 
 // The registers receipts may not use.

@@ -286,6 +286,8 @@ int przebiegStacji(Aplikacja& app) {
   o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
   o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
   o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
+  o.karnety = [&okna_sprzedazy] { okna_sprzedazy.karnety(); };
+  o.kaucje = [&okna_sprzedazy] { okna_sprzedazy.kaucje(); };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);

@@ -1,8 +1,10 @@
 #include "sales/ui/sprzedaz.h"
 
 #include "sales/basket_entry.h"
+#include "sales/ui/deposit_operations.h"
 #include "sales/ui/dialogi_pozycji.h"
 #include "sales/ui/lista.h"
+#include "sales/ui/pass_windows.h"
 #include "sales/ui/r_edycja.h"
 #include "sales/ui/rachunek_szcz.h"
 #include "sales/ui/us_powiazane.h"
@@ -62,5 +64,12 @@ QChar OknaSprzedazy::znajdz_towar(const QString& kod) {
   if (!wpis.znajdz_towar(kod.toStdString(), t) || t.grupa == 0) return QChar();
   return QChar::fromLatin1(t.grupa);
 }
+
+void OknaSprzedazy::karnety() {
+  FK.dialogi.czekaj_off();
+  pokazKarnety(FK.dm, FOkno);
+}
+
+void OknaSprzedazy::kaucje() { zwrotKaucji(FK, FOkno); }
 
 }  // namespace vardum::sales
