@@ -11,12 +11,12 @@
 //   if (wpis.znajdz_towar(kod, t)) wpis.dodaj_do_rachunku(stolik, t.id, std::string(1, t.typ), 1, t.cena,
 //   true, "");
 
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "db/related_goods.h"
 #include "sales/row_stock.h"
 #include "sales/station_config.h"
-#include "session/dialogs.h"
-#include "session/login.h"
 
 #include <optional>
 #include <string>
@@ -57,8 +57,8 @@ std::string listaGrup(const StationConfig& stacja);
 class TWpisKoszyka {
  public:
   // `cena` may be null when no item is ever added with `mc` = true.
-  TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const session::R_oper& op,
-               session::Dialogs& dialogi, EdycjaCeny* cena, db::OpcjePowiazanych& opcje);
+  TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const session::R_oper& op, session::Dialogs& dialogi,
+               EdycjaCeny* cena, db::OpcjePowiazanych& opcje);
 
   // Look-up by scanned code ("$U" + service id, else a barcode matched on
   // its first 30 characters), limited to the groups of the station's buttons.

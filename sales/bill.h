@@ -5,10 +5,10 @@
 // texts of the grid, the buttons' visibility rules and the kitchen order.
 // The window shows what this computes and refreshes after every action.
 
+#include "session/dialogs.h"
 #include "db/connection.h"
 #include "sales/basket.h"
 #include "sales/station_config.h"
-#include "session/dialogs.h"
 
 #include <optional>
 #include <string>

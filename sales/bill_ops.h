@@ -5,11 +5,11 @@
 // rolls back completely on the first failure, shows its message through the
 // dialogs and returns it; the bill is re-read afterwards.
 
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "sales/basket_entry.h"
 #include "sales/bill.h"
 #include "sales/dialogs.h"
-#include "session/dialogs.h"
-#include "session/login.h"
 
 #include <string>
 #include <vector>

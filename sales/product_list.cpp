@@ -221,9 +221,8 @@ std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towa
          std::to_string(id_towaru) + ")] " + usluga + ", [" + towar + "]";
 }
 
-bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
-                       Autoryzacja& autoryzacja, int id_uslugi, const std::string& nazwaUslugi,
-                       const PowiazanyTowar& towar) {
+bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op, Autoryzacja& autoryzacja,
+                       int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar) {
   const auto kto = autoryzacja.autoryzuj(op, kPrawoPowiazanych, kCelPowiazanych);
   if (!kto) return false;
   const bool wylacz = !towar.wylaczona;

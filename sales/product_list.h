@@ -3,12 +3,12 @@
 // The logic behind the product list `Tlista`, the related goods window
 // `Tus_powiazane` and the option window `Tus_pow_opcj`.
 
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
-#include "session/dialogs.h"
-#include "session/login.h"
 
 #include <optional>
 #include <string>
@@ -112,9 +112,8 @@ std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towa
                                       const std::string& towar);
 // Switches one related good off or on after the authorising log-in (120,
 // purpose 571) and writes the journal; true (`byly_zmiany`) when switched.
-bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
-                       Autoryzacja& autoryzacja, int id_uslugi, const std::string& nazwaUslugi,
-                       const PowiazanyTowar& towar);
+bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op, Autoryzacja& autoryzacja,
+                       int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar);
 
 // The option window `Tus_pow_opcj`.
 struct OpcjaPowiazana {

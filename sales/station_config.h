@@ -5,8 +5,8 @@
 // identifier, forced series, the 49 group letters, room service, waiters at
 // tables) and handed in by reference.
 
-#include "db/station_context.h"
 #include "session/login.h"
+#include "db/station_context.h"
 
 #include <array>
 #include <string>

@@ -88,8 +88,7 @@ void TStoliki::odswiezOblozenie() {
   }
 }
 
-std::unique_ptr<db::TUnikat> TStoliki::otworz(int pozycja, const session::R_oper& op,
-                                              session::Dialogs& dialogi) {
+std::unique_ptr<db::TUnikat> TStoliki::otworz(int pozycja, const session::R_oper& op, session::Dialogs& dialogi) {
   if (pozycja < 1 || pozycja > kStolikowNaSali || !FStoliki[pozycja - 1].aktywny()) return nullptr;
   return zablokujStolik(FDm, FStacja, op, numerStolika(pozycja, sala_przes), "Sprzedaż na stolik", dialogi);
 }

@@ -4,12 +4,12 @@
 // names and pictures from the layout file, occupancy with the waiters'
 // initials, and the table lock ("JXTsp_" + sale point, key = table).
 
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "db/locks.h"
 #include "platform/ini_file.h"
 #include "sales/station_config.h"
-#include "session/dialogs.h"
-#include "session/login.h"
 
 #include <array>
 #include <map>
