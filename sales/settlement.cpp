@@ -142,8 +142,8 @@ TRozliczenie::TRozliczenie(db::TDM1& dm, const StationConfig& stacja, Ustawienia
 
 void TRozliczenie::pokaz(const std::string& tekst) { FDialogi.komunikat(QString::fromStdString(tekst)); }
 
-WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane,
-                                              int id_karnetu, long double kwota_karnet, long double karta,
+WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane, int id_karnetu,
+                                              long double kwota_karnet, long double karta,
                                               long double gotowka) {
   WynikParagonu w;
   const auto stop = [&](const std::string& tekst) {

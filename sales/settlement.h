@@ -22,11 +22,11 @@
 // (the window ignores clicks of a disabled button and switches its buttons
 // off while the call runs).
 
+#include "session/dialogs.h"
+#include "session/login.h"
 #include "db/connection.h"
 #include "sales/dialogs.h"
 #include "sales/station_config.h"
-#include "session/dialogs.h"
-#include "session/login.h"
 
 #include <QDateTime>
 #include <QString>
