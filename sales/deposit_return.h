@@ -8,7 +8,7 @@
 
 #include "db/connection.h"
 #include "sales/dialogs.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
 #include "session/dialogs.h"
 
 #include <QString>
@@ -108,7 +108,7 @@ struct WynikZwrotu {
 
 class TZwrotKaucji {
  public:
-  TZwrotKaucji(db::TDM1& dm, const StationConfig& stacja, UstawieniaZwrotu ust, session::Dialogs& dialogi,
+  TZwrotKaucji(db::TDM1& dm, const SalesView& stacja, UstawieniaZwrotu ust, session::Dialogs& dialogi,
                DrukZwrotu druk)
       : FDm(dm), FStacja(stacja), FUst(std::move(ust)), FDialogi(dialogi), FDruk(std::move(druk)) {}
   // OK of the return window: checks, authorising log-in (792), the
@@ -119,7 +119,7 @@ class TZwrotKaucji {
   void pokaz(const std::string& tekst);
 
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   UstawieniaZwrotu FUst;
   session::Dialogs& FDialogi;
   DrukZwrotu FDruk;

@@ -52,7 +52,7 @@ std::vector<PozycjaDw> pozycje(db::TDM1& dm, const std::string& bar, int stolik,
 
 }  // namespace
 
-WynikWz wystawWz(db::TDM1& dm, const StationConfig& stacja, TRachunek& rachunek, Autoryzacja& autoryzacja,
+WynikWz wystawWz(db::TDM1& dm, const SalesView& stacja, TRachunek& rachunek, Autoryzacja& autoryzacja,
                  OknoWz& okno, session::Dialogs& dialogi, const DrukPotwierdzeniaWz& druk) {
   WynikWz w;
   const std::optional<WyborWz> wybor = okno.pokaz();
@@ -96,7 +96,7 @@ bool dopiszDziennikDw(const std::string& folder, const std::string& wpis) {
   return plik.write(wpis.data(), static_cast<qint64>(wpis.size())) == static_cast<qint64>(wpis.size());
 }
 
-WynikDw dokumentWydania(db::TDM1& dm, const StationConfig& stacja, TRachunek& rachunek,
+WynikDw dokumentWydania(db::TDM1& dm, const SalesView& stacja, TRachunek& rachunek,
                         const session::R_oper& zalogowany, Autoryzacja& autoryzacja,
                         session::Dialogs& dialogi, const UslugiDw& u) {
   WynikDw w;

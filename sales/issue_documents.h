@@ -10,7 +10,7 @@
 #include "db/connection.h"
 #include "db/table_transfer.h"
 #include "sales/dialogs.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
 #include "session/dialogs.h"
 #include "util/wydruk.h"
 
@@ -55,7 +55,7 @@ struct WynikWz {
 // the marked rows (every row of the table when none is marked) moved to a
 // new note under the wait window, its confirmation when asked for. A
 // failed note is reported and leaves the bill open.
-WynikWz wystawWz(db::TDM1& dm, const StationConfig& stacja, TRachunek& rachunek, Autoryzacja& autoryzacja,
+WynikWz wystawWz(db::TDM1& dm, const SalesView& stacja, TRachunek& rachunek, Autoryzacja& autoryzacja,
                  OknoWz& okno, session::Dialogs& dialogi, const DrukPotwierdzeniaWz& druk);
 
 // ---- issue document -----------------------------------------------------------
@@ -128,7 +128,7 @@ struct UslugiDw {
 };
 
 // The `dw` button.
-WynikDw dokumentWydania(db::TDM1& dm, const StationConfig& stacja, TRachunek& rachunek,
+WynikDw dokumentWydania(db::TDM1& dm, const SalesView& stacja, TRachunek& rachunek,
                         const session::R_oper& zalogowany, Autoryzacja& autoryzacja,
                         session::Dialogs& dialogi, const UslugiDw& uslugi);
 

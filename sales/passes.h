@@ -78,7 +78,7 @@ long double doplata(long double suma, long double zostalo);
 
 class TPlatnoscKarnetem {
  public:
-  TPlatnoscKarnetem(TRozliczenie& rozliczenie, db::TDM1& dm, const StationConfig& stacja,
+  TPlatnoscKarnetem(TRozliczenie& rozliczenie, db::TDM1& dm, const SalesView& stacja,
                     session::Dialogs& dialogi)
       : FRozl(rozliczenie), FDm(dm), FStacja(stacja), FDialogi(dialogi) {}
 
@@ -91,7 +91,7 @@ class TPlatnoscKarnetem {
 
   TRozliczenie& FRozl;
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   session::Dialogs& FDialogi;
 };
 

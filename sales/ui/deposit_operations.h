@@ -5,7 +5,7 @@
 // window's deposit return opens `Tkaucje_zw`.
 
 #include "sales/deposit_return.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
 
 class QWidget;
 

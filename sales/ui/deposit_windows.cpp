@@ -1,9 +1,9 @@
 #include "sales/ui/deposit_windows.h"
 
-#include "app/ui/pictures.h"
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 

@@ -4,7 +4,7 @@
 // window `Tkaucje_zw` ("ZWROT OPAKOWAŃ").
 
 #include "sales/deposit_return.h"
-#include "sales/ui/dialogi_pozycji.h"
+#include "sales/ui/bill_row_dialogs.h"
 
 #include <QLabel>
 #include <QToolButton>

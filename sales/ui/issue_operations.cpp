@@ -2,8 +2,8 @@
 
 #include "fiscal/station_printing.h"
 #include "sales/ui/issue_windows.h"
-#include "sales/ui/operacje_rozliczenia.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/settlement_operations.h"
+#include "sales/ui/bill_window.h"
 #include "util/text.h"
 
 namespace vardum::sales {

@@ -1,11 +1,11 @@
 #include "sales/ui/issue_windows.h"
 
-#include "app/ui/pictures.h"
 #include "fiscal/station_printing.h"
 #include "platform/settings_store.h"
-#include "sales/ui/kontekst.h"
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_context.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
@@ -37,14 +37,14 @@ Twz_::Twz_(int firma, QWidget* rodzic)
   potw->setObjectName("potw");
   potw->setGeometry(20, 104, 500, 32);
   potw->setFont(czcionka(15, false));
-  klawiat1 = new app::Tklawiat(this);
+  klawiat1 = new widgets::Tklawiat(this);
   klawiat1->setGeometry(10, 140, 760, 240);
   bitbtn1 =
       przyciskSlowny(this, "bitbtn1", QString::fromUtf8("OK"), QColor(46, 140, 70), QRect(20, 390, 200, 70));
   Image1 = new QToolButton(this);
   Image1->setObjectName("Image1");
   Image1->setGeometry(600, 390, 160, 70);
-  Image1->setIcon(app::obrazek(app::Obrazek::Anuluj, Image1->size()));
+  Image1->setIcon(widgets::obrazek(widgets::Obrazek::Anuluj, Image1->size()));
   Image1->setIconSize(Image1->size());
   Image1->setAutoRaise(true);
   Image1->setFocusPolicy(Qt::NoFocus);

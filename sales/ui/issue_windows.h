@@ -4,8 +4,8 @@
 // the issue note and issue document operations their windows and printers.
 
 #include "sales/issue_documents.h"
-#include "sales/ui/dialogi_pozycji.h"
-#include "sales/ui/dok_wyd.h"
+#include "sales/ui/bill_row_dialogs.h"
+#include "sales/ui/issue_document_window.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +21,7 @@ class Twz_ : public OknoDotykowe {
   QLabel* Label1;
   QLabel* Label2;
   QLineEdit* Edit1;
-  app::Tklawiat* klawiat1;
+  widgets::Tklawiat* klawiat1;
   QCheckBox* potw;
   QToolButton* bitbtn1;
   QToolButton* Image1;

@@ -1,7 +1,7 @@
 #include "sales/ui/pass_operations.h"
 
 #include "sales/ui/pass_windows.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/bill_window.h"
 
 namespace vardum::sales {
 

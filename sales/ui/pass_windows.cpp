@@ -2,11 +2,11 @@
 
 #include <QKeyEvent>
 
-#include "app/ui/pictures.h"
 #include "platform/settings_store.h"
-#include "sales/ui/obrazki.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "util/formats.h"
+#include "widgets/pictures.h"
 
 namespace vardum::sales {
 
@@ -23,7 +23,7 @@ QToolButton* obrazekAnuluj(QWidget* rodzic, const char* nazwa, QRect miejsce) {
   auto* b = new QToolButton(rodzic);
   b->setObjectName(nazwa);
   b->setGeometry(miejsce);
-  b->setIcon(app::obrazek(app::Obrazek::Anuluj, miejsce.size()));
+  b->setIcon(widgets::obrazek(widgets::Obrazek::Anuluj, miejsce.size()));
   b->setIconSize(miejsce.size());
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);

@@ -7,7 +7,7 @@
 #include "db/connection.h"
 #include "platform/card_reader.h"
 #include "sales/passes.h"
-#include "sales/ui/dialogi_pozycji.h"
+#include "sales/ui/bill_row_dialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>

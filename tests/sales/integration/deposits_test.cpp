@@ -11,6 +11,13 @@
 namespace vardum::sales {
 namespace {
 
+// The texts the dialogs showed.
+std::vector<std::string> tekstyDialogow(const session::ScriptedDialogs& d) {
+  std::vector<std::string> w;
+  for (const QString& t : d.teksty()) w.push_back(t.toStdString());
+  return w;
+}
+
 using testing::Autoryzuj;
 namespace k = komunikaty_kaucji;
 
@@ -95,8 +102,8 @@ TEST_F(Kaucje, ReturnWritesANumberedDocumentAndItsCashOut) {
   EXPECT_EQ(razemIlosc(z), 3);
   EXPECT_EQ(sumaKaucji(z), 2);
   const WynikZwrotu w = zwrot(z);
-  ASSERT_TRUE(w.zapisany) << (dialogi.teksty.empty() ? "" : dialogi.teksty.back());
-  EXPECT_TRUE(dialogi.teksty.empty());
+  ASSERT_TRUE(w.zapisany) << (tekstyDialogow(dialogi).empty() ? "" : tekstyDialogow(dialogi).back());
+  EXPECT_TRUE(tekstyDialogow(dialogi).empty());
   const std::string nr = "1/PA/" + std::to_string(rok());
   EXPECT_EQ(w.numer, nr);
   const std::string id = std::to_string(w.idDokumentu);
@@ -131,7 +138,7 @@ TEST_F(Kaucje, FailedConfirmationLeavesTheReturnStored) {
   druk.wynik = false;
   const WynikZwrotu w = zwrot(zwroty(1, 0, 0));
   EXPECT_TRUE(w.zapisany);
-  EXPECT_EQ(dialogi.teksty, std::vector<std::string>{k::kBladDruku});
+  EXPECT_EQ(tekstyDialogow(dialogi), std::vector<std::string>{k::kBladDruku});
   EXPECT_EQ(liczba("select count(*) from KAUCJE_NAG where NR = 1"), 1);
 }
 
@@ -171,10 +178,10 @@ TEST_P(KaucjeAwaria, LeavesNothingBehind) {
   const WynikZwrotu w = zwrot(a.bezIlosci ? zwroty(0, 0, 0) : zwroty(2, 0, 1), dm.get());
   EXPECT_FALSE(w.zapisany);
   if (a.komunikat.empty()) {
-    EXPECT_TRUE(dialogi.teksty.empty());
+    EXPECT_TRUE(tekstyDialogow(dialogi).empty());
   } else {
-    ASSERT_EQ(dialogi.teksty.size(), 1u);
-    EXPECT_EQ(dialogi.teksty[0].substr(0, a.komunikat.size()), a.komunikat);
+    ASSERT_EQ(tekstyDialogow(dialogi).size(), 1u);
+    EXPECT_EQ(tekstyDialogow(dialogi)[0].substr(0, a.komunikat.size()), a.komunikat);
   }
   EXPECT_TRUE(druk.wydruki.empty());
   blokada.reset();
@@ -228,7 +235,7 @@ TEST_F(Kaucje, RowCountsAreWrittenAndAFailureIsShown) {
   auto dm = openStation("00-11-22-33-44-55");
   ASSERT_TRUE(zmienZwrot(l, 1));
   EXPECT_FALSE(zapiszKaucje(*dm, dialogi, 500, l));
-  EXPECT_EQ(dialogi.teksty, std::vector<std::string>{k::kBladZapisu});
+  EXPECT_EQ(tekstyDialogow(dialogi), std::vector<std::string>{k::kBladZapisu});
   EXPECT_EQ(jeden("select ILOSC_ZWROT from KAUCJE where ID = 500").toInt(), 1);
 }
 

@@ -15,6 +15,13 @@
 namespace vardum::sales {
 namespace {
 
+// The texts the dialogs showed.
+std::vector<std::string> tekstyDialogow(const session::ScriptedDialogs& d) {
+  std::vector<std::string> w;
+  for (const QString& t : d.teksty()) w.push_back(t.toStdString());
+  return w;
+}
+
 using testing::Autoryzuj;
 
 struct OknoWzTest : OknoWz {
@@ -98,7 +105,7 @@ TEST_F(Wydania, NoteTakesEveryRowOfTheTableWhenNoneIsMarked) {
   EXPECT_EQ(wierszy(), 0);
   EXPECT_EQ(liczba("select count(*) from WZ_POZ where ID_NAG = " + std::to_string(w.idWz)), 2);
   EXPECT_EQ(potwierdzeniaWz, (std::vector<std::pair<int, QString>>{{w.idWz, op.nazwisko}}));
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(tekstyDialogow(dialogi).empty());
   // The note's log-in checks no right.
   EXPECT_EQ(autoryzacja.wywolania,
             (std::vector<Autoryzuj::Wywolanie>{{Autoryzuj::Forma::BezPrawa, 0, kCelWz}}));
@@ -114,7 +121,7 @@ TEST_F(Wydania, FailedNoteIsReportedAndTheBillStaysOpen) {
   const WynikWz w = wystawWz(station(), stacja, rachunek, autoryzacja, oknoWz, dialogi, drukWz);
   EXPECT_EQ(w.idWz, -1);
   EXPECT_FALSE(w.zamknijRachunek);
-  EXPECT_EQ(dialogi.teksty, std::vector<std::string>{kOperacjaNieudana});
+  EXPECT_EQ(tekstyDialogow(dialogi), std::vector<std::string>{kOperacjaNieudana});
   EXPECT_EQ(wierszy(), 1);
   EXPECT_TRUE(potwierdzeniaWz.empty());
 }
@@ -136,7 +143,7 @@ TEST_F(Wydania, NoteCancelledInTheDialogOrAtTheLogInDoesNothing) {
   EXPECT_EQ(autoryzacja.wywolan, 1);
   EXPECT_EQ(wierszy(), 1);
   EXPECT_EQ(liczba("select count(*) from WZ_NAG"), 0);
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(tekstyDialogow(dialogi).empty());
 }
 
 TEST_F(Wydania, IssueDocumentPrintsTheSubBillAndLogsWhatWasIssued) {
@@ -184,19 +191,20 @@ TEST_F(Wydania, IssueDocumentPrintsTheSubBillAndLogsWhatWasIssued) {
 TEST_F(Wydania, IssueDocumentGoesToTheGuestOnlyWhenAskedTo) {
   wiersz("Żurek", "12.50", "1");
   oknoDw.wybor->id_kuracjusza = 4;
-  dialogi.odpowiedzi = {false, true};
+  dialogi.odpowiedz({false, true});
   EXPECT_FALSE(dw().zamknijRachunek);
   EXPECT_TRUE(przeniesienie.goscie.empty());
   EXPECT_TRUE(dw().zamknijRachunek);
   EXPECT_EQ(przeniesienie.goscie, std::vector<int>{4});
-  EXPECT_EQ(dialogi.teksty, (std::vector<std::string>{kPytaniePrzeniesienia, kPytaniePrzeniesienia}));
+  EXPECT_EQ(tekstyDialogow(dialogi),
+            (std::vector<std::string>{kPytaniePrzeniesienia, kPytaniePrzeniesienia}));
 }
 
 TEST_F(Wydania, ZeroRowStopsTheIssueDocumentButNotTheNote) {
   wiersz("Gratis", "0.00", "1");
   EXPECT_FALSE(dw().wykonano);
   EXPECT_EQ(oknoDw.otwarcia, 0);
-  EXPECT_EQ(dialogi.teksty, std::vector<std::string>{kPozycjeZerowe});
+  EXPECT_EQ(tekstyDialogow(dialogi), std::vector<std::string>{kPozycjeZerowe});
   EXPECT_TRUE(dziennik().isEmpty());
   TRachunek rachunek(station(), stacja);
   rachunek.pokaz(3);

@@ -17,6 +17,13 @@
 namespace vardum::sales {
 namespace {
 
+// The texts the dialogs showed.
+std::vector<std::string> tekstyDialogow(const session::ScriptedDialogs& d) {
+  std::vector<std::string> w;
+  for (const QString& t : d.teksty()) w.push_back(t.toStdString());
+  return w;
+}
+
 using testing::Autoryzuj;
 
 struct Druk : DrukFiskalny {
@@ -117,7 +124,8 @@ TEST_P(KarnetyPrzyklady, PassPaysWhatItCanAndTheSurchargeTheRest) {
   okno.wybor = WybranyKarnet{2, kwotaKarnetu(2)};
   doplata.wybor = p.wybor;
   const WynikPrzycisku w = zaplac();
-  ASSERT_TRUE(w.paragon.zakonczony) << (dialogi.teksty.empty() ? "" : dialogi.teksty.back());
+  ASSERT_TRUE(w.paragon.zakonczony) << (tekstyDialogow(dialogi).empty() ? ""
+                                                                        : tekstyDialogow(dialogi).back());
   EXPECT_TRUE(w.zamknijRachunek);
   // The window was opened with the amount due before the discounts.
   EXPECT_EQ(okno.kwoty, std::vector<long double>{88.89L - 4.44L});
@@ -171,7 +179,7 @@ TEST_P(KarnetyOdmowy, LeaveNothingBehind) {
   const WynikPrzycisku w = zaplac();
   EXPECT_FALSE(w.paragon.zakonczony);
   EXPECT_FALSE(w.zamknijRachunek);
-  EXPECT_EQ(dialogi.teksty, o.komunikaty);
+  EXPECT_EQ(tekstyDialogow(dialogi), o.komunikaty);
   for (const char* t : {"DET_NAG", "DET_POZ", "DET_NAG_PL", "KASA", "KARNET_PLATNOSCI"})
     EXPECT_EQ(liczba(std::string("select count(*) from ") + t), 0) << t;
   EXPECT_EQ(jeden("select RABAT from JXT_KOSZYK where ID = " + std::to_string(id)).toNumber(), 5);

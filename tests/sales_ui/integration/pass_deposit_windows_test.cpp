@@ -11,9 +11,9 @@
 #include "fiscal/fiscal_printer.h"
 #include "platform/settings_store.h"
 #include "sales/ui/deposit_windows.h"
-#include "sales/ui/operacje_rozliczenia.h"
+#include "sales/ui/settlement_operations.h"
 #include "sales/ui/pass_windows.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/bill_window.h"
 #include "sales_window_fixture.h"
 #include "tests/support/pty_pair.h"
 
@@ -150,7 +150,7 @@ TEST_F(PassWindows, PassButtonPaysTheBillAndAsksTheLogIn) {
   EXPECT_TRUE(przycisk(7, &sales::Trachunek_szcz::karnet)) << dialogi.teksty().join("|").toStdString();
   EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'R'").toString(), "18");
   EXPECT_EQ(jeden("select KWOTA_DO_WYKORZYSTANIA from KARNET_KWOTOWY where ID = 1").toString(), "182");
-  EXPECT_EQ(logowanie.cele, std::vector<int>{sales::kCelKarnet});
+  EXPECT_EQ(logowanie.cele(), QList<int>{sales::kCelKarnet});
 }
 
 TEST_F(PassWindows, FailedIssueNoteKeepsTheBillOpen) {
@@ -163,7 +163,7 @@ TEST_F(PassWindows, FailedIssueNoteKeepsTheBillOpen) {
   EXPECT_FALSE(przycisk(8, &sales::Trachunek_szcz::wz));
   EXPECT_EQ(dialogi.teksty().last(), QString::fromUtf8(sales::kOperacjaNieudana));
   EXPECT_EQ(jeden("select count(*) from JXT_KOSZYK where STOLIK = 8").toInt(), 1);
-  EXPECT_EQ(logowanie.cele, std::vector<int>{sales::kCelWz});
+  EXPECT_EQ(logowanie.cele(), QList<int>{sales::kCelWz});
 }
 
 TEST_F(PassWindows, DepositWindowsCountWithinTheirLimits) {
@@ -191,7 +191,7 @@ TEST_F(PassWindows, DepositWindowsCountWithinTheirLimits) {
   sales::Tkaucje_zw pusty(sales::definicjeKaucji(station(), 1), zwrot, *autoryzacja);
   pusty.ok();
   EXPECT_EQ(dialogi.teksty().last(), QString::fromUtf8(sales::komunikaty_kaucji::kBrakIlosci));
-  EXPECT_TRUE(logowanie.cele.empty());
+  EXPECT_TRUE(logowanie.cele().isEmpty());
 }
 
 }  // namespace
