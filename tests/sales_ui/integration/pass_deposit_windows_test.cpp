@@ -10,10 +10,10 @@
 
 #include "fiscal/fiscal_printer.h"
 #include "platform/settings_store.h"
-#include "sales/ui/deposit_windows.h"
-#include "sales/ui/settlement_operations.h"
-#include "sales/ui/pass_windows.h"
 #include "sales/ui/bill_window.h"
+#include "sales/ui/deposit_windows.h"
+#include "sales/ui/pass_windows.h"
+#include "sales/ui/settlement_operations.h"
 #include "sales_window_fixture.h"
 #include "tests/support/pty_pair.h"
 
@@ -34,6 +34,13 @@ class PassWindows : public SalesWindowTest {
     k = std::make_unique<sales::KontekstSprzedazy>(
         sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, druk, rozliczenia,
                                  folder.path().toStdString() + "/"});
+  }
+  void TearDown() override {
+    // The settings folder is shared by the whole run: later tests print.
+    platform::SettingsStore st;
+    st.writeBool(fiscal::kSekcjaDrukarki, "FiskalizujParagonyNaTymKomputerze_1", true);
+    st.writeString("Program", "PortSzeregowyCzytnikaRFID", "");
+    SalesWindowTest::TearDown();
   }
   db::Value jeden(const std::string& sql) {
     db::Value v;

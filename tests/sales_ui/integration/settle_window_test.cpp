@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -74,7 +75,7 @@ class SettleWindow : public SalesWindowTest {
   // Runs `akcja` on a window of type W once it is the modal window (the
   // wait window and the fiscal print before it run event loops of their own).
   template <class W>
-  static void gdyOkno(std::function<void(W*)> akcja) {
+  static QPointer<QTimer> gdyOkno(std::function<void(W*)> akcja) {
     auto* t = new QTimer;
     QObject::connect(t, &QTimer::timeout, [t, akcja] {
       auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
@@ -84,9 +85,10 @@ class SettleWindow : public SalesWindowTest {
       akcja(w);
     });
     t->start(10);
+    return t;
   }
-  static void gdyReszta(std::function<void(sales::Treszta*)> akcja) {
-    gdyOkno<sales::Treszta>(std::move(akcja));
+  static QPointer<QTimer> gdyReszta(std::function<void(sales::Treszta*)> akcja) {
+    return gdyOkno<sales::Treszta>(std::move(akcja));
   }
 
   // Opens the bill of `stolik` modally, presses `przycisk` in it and answers
@@ -95,9 +97,10 @@ class SettleWindow : public SalesWindowTest {
   bool rozliczPrzyciskiem(int stolik, QToolButton* Trachunek_szcz::*przycisk, QString& doZaplaty) {
     Trachunek_szcz okno(*k);
     bool zamknietyPrzezRozliczenie = true;
+    QPointer<QTimer> reszta;
     gdyOtwarte([&](QWidget* w) {
       ASSERT_EQ(w, &okno);
-      gdyReszta([&](sales::Treszta* t) {
+      reszta = gdyReszta([&](sales::Treszta* t) {
         doZaplaty = QString::number(static_cast<double>(t->model().zo_zaplaty()), 'f', 2);
         t->reject();
       });
@@ -108,6 +111,9 @@ class SettleWindow : public SalesWindowTest {
       }
     });
     okno.pokaz(QStringLiteral("Stolik %1").arg(stolik), stolik, true);
+    // A settlement that showed no change window leaves no watcher behind
+    // for the next test's change window (it holds this call's locals).
+    delete reszta.data();
     return zamknietyPrzezRozliczenie;
   }
 
