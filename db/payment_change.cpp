@@ -2,13 +2,14 @@
 
 #include "db/journal.h"
 #include "db/ops_common.h"
+#include "util/text.h"
 
 #include <cmath>
 
 namespace vardum::db {
 namespace {
 
-using detail::trim;
+using util::Trim;
 
 constexpr const char* kParagon =
     "select D.FIRMA, iif(A.ID_NAG is null, 'N', 'T') as ANULACJA, D.SERIA, D.NR_CALY,\r\n"
@@ -49,10 +50,10 @@ constexpr const char* kUsunInnePlatnosci =
     "where ID_NAG = :ID_NAG and\r\n"
     "RODZAJ not in ('G', 'K', 'R')";
 
-bool flaga(const Value& v) { return trim(v.toString()) == "T"; }
+bool flaga(const Value& v) { return Trim(v.toString()) == "T"; }
 
 // Trimmed, cut to `n` characters.
-std::string przytnij(const std::string& s, std::size_t n) { return pierwszeZnaki(trim(s), n); }
+std::string przytnij(const std::string& s, std::size_t n) { return pierwszeZnaki(Trim(s), n); }
 
 }  // namespace
 
@@ -65,8 +66,8 @@ ParagonDoZmiany czytajParagonDoZmiany(Transaction& tr, int id_paragonu) {
   p.istnieje = true;
   p.firma = q.field("FIRMA").toInt();
   p.anulowany = flaga(q.field("ANULACJA"));
-  p.seria = trim(q.field("SERIA").toString());
-  p.nr_caly = trim(q.field("NR_CALY").toString());
+  p.seria = Trim(q.field("SERIA").toString());
+  p.nr_caly = Trim(q.field("NR_CALY").toString());
   p.zaksiegowany = flaga(q.field("ZAKSIEGOWANY"));
   p.rozksiegowany = flaga(q.field("ROZKSIEGOWANY"));
   p.faktura = q.field("ID_FK").toInt64(0) > 0;
@@ -75,7 +76,7 @@ ParagonDoZmiany czytajParagonDoZmiany(Transaction& tr, int id_paragonu) {
   pl.setParam("ID_NAG", id_paragonu);
   pl.open();
   for (pl.first(); !pl.isEmpty() && !pl.eof(); pl.next()) {
-    const std::string rodzaj = trim(pl.field("RODZAJ").toString());
+    const std::string rodzaj = Trim(pl.field("RODZAJ").toString());
     const long double kwota = pl.field("KWOTA").toNumber();
     if (rodzaj == "G")
       p.gotowka += kwota;
@@ -92,7 +93,7 @@ KontaRejestru czytajKontaRejestru(Transaction& tr, const std::string& seria) {
   q.setParam("SERIA", seria);
   q.open();
   if (q.isEmpty()) return {};
-  return {trim(q.field("KONTO_KASA").toString()), trim(q.field("KP_GOTOWKA").toString())};
+  return {Trim(q.field("KONTO_KASA").toString()), Trim(q.field("KP_GOTOWKA").toString())};
 }
 
 KlientDokumentuKasowego czytajKlientaKasy(Transaction& tr, int id_paragonu) {
@@ -104,7 +105,7 @@ KlientDokumentuKasowego czytajKlientaKasy(Transaction& tr, int id_paragonu) {
   k.nazwa = przytnij(q.field("DLA_NAZWA").toString(), 100);
   k.adres1 = przytnij(q.field("DLA_ADRES1").toString(), 100);
   k.adres2 = przytnij(q.field("DLA_ADRES2").toString(), 100);
-  const std::string typ = trim(q.field("TYP_KLIENTA").toString());
+  const std::string typ = Trim(q.field("TYP_KLIENTA").toString());
   k.typ = typ.empty() ? "N" : typ;
   const std::int64_t id = q.field("ID_KLIENTA").toInt64(-1);
   k.id = id > 0 ? static_cast<int>(id) : -1;

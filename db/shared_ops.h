@@ -13,7 +13,6 @@
 //   payment_row.h     receipt payment rows
 //   receipt_ops.h     a settled receipt: header, number, lines, settled rows
 //   cash_document.h   the cash receipt document of a receipt and its number
-//   pass_payment.h    a receipt paid with an amount pass
 //   table_transfer.h  a table's basket to an issue note or a guest's basket
 //   print_history.h   who printed which report where
 //   requery.h         re-reading a buffered query keeping its position

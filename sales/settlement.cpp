@@ -3,7 +3,7 @@
 #include "db/cash_document.h"
 #include "db/locks.h"
 #include "db/ops_common.h"
-#include "db/pass_payment.h"
+#include "db/passes.h"
 #include "db/payment_row.h"
 #include "db/receipt_ops.h"
 #include "db/repoint.h"
@@ -259,9 +259,18 @@ WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const D
       db::nadaj_numer_kasy(*tr, w.idKasy, nr);
     }
 
-    // 13. The pass payment.
-    if (id_karnetu >= 0)
-      krok(k::kBladKarnetu, [&] { db::obciaz_karnet(*tr, id_karnetu, idNaglowka, kwota_karnet); });
+    // 13. The pass payment: charged only while the pass is active, valid and
+    // covers the amount, checked in the same update.
+    if (id_karnetu >= 0) {
+      bool obciazony = false;
+      try {
+        obciazony = db::karnet_obciaz(*tr, id_karnetu, idNaglowka, kwota_karnet);
+      } catch (const db::DbError& e) {
+        db::detail::rethrowIfConnectionLost(e);
+        throw Przerwanie{k::kBladKarnetu};
+      }
+      if (!obciazony) throw Przerwanie{k::kKarnetNieaktywny};
+    }
   } catch (const Przerwanie& p) {
     tr->rollback();
     blokadaKasy.Zwolnij();

@@ -62,6 +62,8 @@ inline constexpr const char* kBladPlatnosci = "Błąd zapisu płatności paragon
 inline constexpr const char* kBladNip = "Błąd zapisu numeru NIP paragonu !";
 inline constexpr const char* kBladKarnetu = "Błąd zapisu płatności karnetem !";
 inline constexpr const char* kNumerowanieKasy = "Numerowanie KP/KW";  // lock message prefix
+inline constexpr const char* kKarnetNieaktywny =
+    "Karnet jest nieaktywny, nieważny lub nie ma wystarczającej kwoty!";
 }  // namespace komunikaty_paragonu
 
 // The registers receipts may not use.

@@ -96,6 +96,28 @@ set_setting Program TerminalKartPlatniczychIP 127.0.0.1
 set_setting Program TerminalKartPlatniczychPORT "$TERMINAL_PORT"
 set_setting Program TerminalKartPlatniczychDane TERM0001
 
+# The virtual RFID reader: every code typed on this console (one a line) is
+# held to the station's reader, e.g. 04CC000001 for the demo pass 1001,
+# 04AA000003 for a guest's key. It reads the console in the background.
+READER_LOG="$RUN_DIR/reader.log"
+stdbuf -oL "$BIN/vardum-jxt-sim-reader" >"$READER_LOG" 2>&1 <&0 &
+PIDS+=("$!")
+READER_PATH=""
+for _ in $(seq 1 100); do
+  READER_PATH=$(head -n1 "$READER_LOG" 2>/dev/null | grep -o '^/dev/[^ ]*' || true)
+  [ -n "$READER_PATH" ] && break
+  sleep 0.1
+done
+if [ -z "$READER_PATH" ]; then
+  echo "The virtual card reader did not start." >&2
+  cat "$READER_LOG" >&2
+  exit 1
+fi
+set_setting Program PortSzeregowyCzytnikaRFID "$READER_PATH"
+set_setting Program PredkoscPortuCzytnikaRFID 9600
+
+echo "Virtual card reader on $READER_PATH: type a card code and Enter to hold it to the reader"
+
 # --- Kitchen, bar and report printers (scripts/run-station-printers.sh) ---
 # shellcheck source=run-station-printers.sh
 . scripts/run-station-printers.sh

@@ -338,6 +338,8 @@ int przebiegStacji(Aplikacja& app) {
     td.handle_db = &dm.connection();
     drukujRozliczenie(dm, sprzedaz.kontekst(op), td, kolejka_wydrukow, dialogi, glowne_okno);
   };
+  o.karnety = [&okna_sprzedazy] { okna_sprzedazy.karnety(); };
+  o.kaucje = [&okna_sprzedazy] { okna_sprzedazy.kaucje(); };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);

@@ -3,6 +3,8 @@
 #include "sales/basket_entry.h"
 #include "sales/ui/bill_row_dialogs.h"
 #include "sales/ui/bill_window.h"
+#include "sales/ui/deposit_operations.h"
+#include "sales/ui/pass_windows.h"
 #include "sales/ui/product_list_window.h"
 #include "sales/ui/related_goods_window.h"
 #include "sales/ui/tables_window.h"
@@ -62,5 +64,12 @@ QChar OknaSprzedazy::znajdz_towar(const QString& kod) {
   if (!wpis.znajdz_towar(kod.toStdString(), t) || t.grupa == 0) return QChar();
   return QChar::fromLatin1(t.grupa);
 }
+
+void OknaSprzedazy::karnety() {
+  FK.dialogi.czekaj_off();
+  pokazKarnety(FK.dm, FOkno);
+}
+
+void OknaSprzedazy::kaucje() { zwrotKaucji(FK, FOkno); }
 
 }  // namespace vardum::sales

@@ -44,6 +44,10 @@ class OknaSprzedazy {
   void stoliki();
   // The group letter of the product with that code, or 0.
   QChar znajdz_towar(const QString& kod);
+  // The pass window in look-up mode (no amount due).
+  void karnety();
+  // The deposit return window.
+  void kaucje();
 
   KontekstSprzedazy& kontekst() { return FK; }
   Trachunek_szcz& oknoRachunku();

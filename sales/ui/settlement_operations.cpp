@@ -8,16 +8,15 @@
 #include "fiscal/receipt_source.h"
 #include "sales/nip.h"
 #include "sales/ui/bill_window.h"
+#include "sales/ui/deposit_operations.h"
+#include "sales/ui/issue_operations.h"
+#include "sales/ui/pass_operations.h"
 #include "sales/ui/settlement_windows.h"
 #include "terminals/ustawienia.h"
 
 namespace vardum::sales {
 
-namespace {
-
-// The fiscal printer reads the receipt from this station's database, takes
-// the printer lock there and shows its messages through the station's
-// dialogs; the operator who settles marks the receipt as fiscalised.
+// The operator who settles marks the receipt as fiscalised.
 void przygotujDrukarke(KontekstSprzedazy& k) {
   fiscal::TSrodowiskoDrukarki s = fiscal::Srodowisko();
   if (!s.dokumenty) {
@@ -30,8 +29,6 @@ void przygotujDrukarke(KontekstSprzedazy& k) {
   fiscal::UstawSrodowisko(std::move(s));
 }
 
-}  // namespace
-
 std::string nipDoParagonu(const std::string& etykieta) {
   const bool jest =
       std::any_of(etykieta.begin(), etykieta.end(), [](char c) { return c >= '1' && c <= '9'; });
@@ -39,8 +36,22 @@ std::string nipDoParagonu(const std::string& etykieta) {
 }
 
 bool OperacjeRozliczenia::wykonaj(const std::string& przycisk, Trachunek_szcz& okno) {
-  if (przycisk == "gotowka") return rozlicz(true, okno);
-  if (przycisk == "karta") return rozlicz(false, okno);
+  using R = TRozliczenie;
+  const auto& o = FOkna;
+  if (przycisk == "gotowka")
+    return rozlicz(okno, [&](R& r, const std::string& n) {
+      return r.gotowka(okno.rachunek(), okno.kontekst().autoryzacja, n);
+    });
+  if (przycisk == "karta")
+    return rozlicz(okno, [&](R& r, const std::string& n) {
+      return r.karta(okno.rachunek(), okno.kontekst().autoryzacja, n);
+    });
+  if (przycisk == "karnet")
+    return rozlicz(
+        okno, [&](R& r, const std::string& n) { return karnetRachunku(r, okno, o.karnety, o.doplata, n); });
+  if (przycisk == "kaucja_pozycji") return kaucjaPozycji(okno);
+  if (przycisk == "wz") return wzRachunku(okno, o.wz, o.drukWz);
+  if (przycisk == "dw") return dwRachunku(okno, o.dw, o.drukDw, o.przeniesienie);
   if (przycisk == "pokoj") return FGoscie.pokoj(okno);
   if (przycisk == "basen") return FGoscie.basen(okno);
   if (przycisk == "nip") {
@@ -50,7 +61,9 @@ bool OperacjeRozliczenia::wykonaj(const std::string& przycisk, Trachunek_szcz& o
   return OperacjeRachunku::wykonaj(przycisk, okno);
 }
 
-bool OperacjeRozliczenia::rozlicz(bool gotowkowy, Trachunek_szcz& okno) {
+bool OperacjeRozliczenia::rozlicz(
+    Trachunek_szcz& okno,
+    const std::function<WynikPrzycisku(TRozliczenie&, const std::string& nip)>& przycisk) {
   KontekstSprzedazy& k = okno.kontekst();
   przygotujDrukarke(k);
   DrukFiskalnyStacji drukStacji;
@@ -63,8 +76,7 @@ bool OperacjeRozliczenia::rozlicz(bool gotowkowy, Trachunek_szcz& okno) {
   r.ustawOknoReszty(FOknoReszty ? FOknoReszty : &oknoReszty);
 
   const std::string nipParagonu = nipDoParagonu(okno.nipLabel->text().toStdString());
-  const WynikPrzycisku w = gotowkowy ? r.gotowka(okno.rachunek(), k.autoryzacja, nipParagonu)
-                                     : r.karta(okno.rachunek(), k.autoryzacja, nipParagonu);
+  const WynikPrzycisku w = przycisk(r, nipParagonu);
   if (w.wyczyscNip) {
     okno.nipLabel->clear();
     zapiszOstatniNip("");

@@ -27,7 +27,7 @@ class GuestButtons : public SalesWindowTest {
     SalesWindowTest::SetUp();
     platform::SettingsStore().writeBool("Sprzedaz", "PotwierdzajKoszykCzytnikiem", false);
     k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
-        station(), stacja, oper, dialogi, *autoryzacja, druk, goscie, folder.path().toStdString() + "/"});
+        station(), stacja, oper, dialogi, *autoryzacja, *druk, goscie, folder.path().toStdString() + "/"});
   }
   void dodaj(int stolik, int id, double ilosc) {
     sales::OpcjePowiazanychOkno opcje(*k, nullptr);

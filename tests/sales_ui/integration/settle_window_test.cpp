@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -78,7 +79,7 @@ class SettleWindow : public SalesWindowTest {
   // the test, so that its action (holding references into the test) never
   // runs on a window of a later test.
   template <class W>
-  void gdyOkno(std::function<void(W*)> akcja) {
+  QPointer<QTimer> gdyOkno(std::function<void(W*)> akcja) {
     auto* t = new QTimer(obserwatorzy.get());
     QObject::connect(t, &QTimer::timeout, [t, akcja] {
       auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
@@ -88,8 +89,11 @@ class SettleWindow : public SalesWindowTest {
       akcja(w);
     });
     t->start(10);
+    return t;
   }
-  void gdyReszta(std::function<void(sales::Treszta*)> akcja) { gdyOkno<sales::Treszta>(std::move(akcja)); }
+  QPointer<QTimer> gdyReszta(std::function<void(sales::Treszta*)> akcja) {
+    return gdyOkno<sales::Treszta>(std::move(akcja));
+  }
 
   // Opens the bill of `stolik` modally, presses `przycisk` in it and answers
   // the change window (its amount due goes to `doZaplaty`); the bill is
@@ -97,9 +101,10 @@ class SettleWindow : public SalesWindowTest {
   bool rozliczPrzyciskiem(int stolik, QToolButton* Trachunek_szcz::*przycisk, QString& doZaplaty) {
     Trachunek_szcz okno(*k);
     bool zamknietyPrzezRozliczenie = true;
+    QPointer<QTimer> reszta;
     gdyOtwarte([&](QWidget* w) {
       ASSERT_EQ(w, &okno);
-      gdyReszta([&](sales::Treszta* t) {
+      reszta = gdyReszta([&](sales::Treszta* t) {
         doZaplaty = QString::number(static_cast<double>(t->model().zo_zaplaty()), 'f', 2);
         t->reject();
       });
@@ -110,6 +115,9 @@ class SettleWindow : public SalesWindowTest {
       }
     });
     okno.pokaz(QStringLiteral("Stolik %1").arg(stolik), stolik, true);
+    // A settlement that showed no change window leaves no watcher behind
+    // for the next test's change window (it holds this call's locals).
+    delete reszta.data();
     return zamknietyPrzezRozliczenie;
   }
 

@@ -1,0 +1,84 @@
+#pragma once
+
+// The issue note dialog `Twz_` ("Wystaw WZ:") and the adapters that give
+// the issue note and issue document operations their windows and printers.
+
+#include "sales/issue_documents.h"
+#include "sales/ui/bill_row_dialogs.h"
+#include "sales/ui/issue_document_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace vardum::sales {
+
+class Twz_ : public OknoDotykowe {
+  Q_OBJECT
+ public:
+  explicit Twz_(int firma, QWidget* rodzic = nullptr);
+  QLabel* Label1;
+  QLabel* Label2;
+  QLineEdit* Edit1;
+  widgets::Tklawiat* klawiat1;
+  QCheckBox* potw;
+  QToolButton* bitbtn1;
+  QToolButton* Image1;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+
+ private:
+  int FFirma;
+};
+
+class OknoWzQt : public OknoWz {
+ public:
+  OknoWzQt(int firma, QWidget* rodzic) : FFirma(firma), FRodzic(rodzic) {}
+  std::optional<WyborWz> pokaz() override;
+
+ private:
+  int FFirma;
+  QWidget* FRodzic;
+};
+
+// `Tdok_wyd` in issue-document mode; its guest button uses `wybierzGoscia`
+// when given.
+class OknoDwQt : public OknoDw {
+ public:
+  OknoDwQt(int firma, QWidget* rodzic) : FFirma(firma), FRodzic(rodzic) {}
+  std::function<std::optional<std::pair<int, QString>>()> wybierzGoscia;
+  std::optional<WyborDw> pokaz() override;
+
+ private:
+  int FFirma;
+  QWidget* FRodzic;
+};
+
+// The station's printers for the issue document: the fiscal confirmation
+// through the fiscal library; the report layouts of the issue document
+// answer that they are not available yet.
+class DrukDwStacji : public DrukDw {
+ public:
+  explicit DrukDwStacji(session::Dialogs& dialogi) : FDialogi(dialogi) {}
+  void standardowy(const util::TWydruk& w, int model) override;
+  bool fiskalny(const db::Potwierdzenie& p) override;
+
+ private:
+  session::Dialogs& FDialogi;
+};
+
+// The transfer of an issue document's rows to a guest, until the guests
+// subsystem provides it: answers that the function is not available yet.
+class PrzeniesienieDoGosciaBrak : public PrzeniesienieDoGoscia {
+ public:
+  explicit PrzeniesienieDoGosciaBrak(session::Dialogs& dialogi) : FDialogi(dialogi) {}
+  bool przenies(TRachunek& rachunek, Autoryzacja& autoryzacja, int id_kuracjusza) override;
+
+ private:
+  session::Dialogs& FDialogi;
+};
+
+}  // namespace vardum::sales
