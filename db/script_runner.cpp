@@ -176,8 +176,8 @@ void grantAllTo(Connection& conn, const std::string& user) {
   // is checked above.
   const auto each = [&](const std::string& column, const std::string& table, const std::string& grant) {
     return "for select trim(" + column + ") from " + table +
-           " where coalesce(rdb$system_flag, 0) = 0 into :n do execute statement '" + grant + " \"' || n || '\" to " +
-           user + "'; ";
+           " where coalesce(rdb$system_flag, 0) = 0 into :n do execute statement '" + grant +
+           " \"' || n || '\" to " + user + "'; ";
   };
   const std::string block = "execute block as declare n varchar(63); begin " +
                             each("rdb$relation_name", "rdb$relations", "grant all on") +

@@ -67,12 +67,14 @@ int initDb(const QStringList& args) {
     } else if (path.empty() && !args[i].startsWith("--")) {
       path = args[i].toStdString();
     } else {
-      std::fprintf(stderr, "usage: vardum-jxt-admin init-db PATH [--demo] [--grant USER] [--program-dir DIR]\n");
+      std::fprintf(stderr,
+                   "usage: vardum-jxt-admin init-db PATH [--demo] [--grant USER] [--program-dir DIR]\n");
       return 2;
     }
   }
   if (path.empty()) {
-    std::fprintf(stderr, "usage: vardum-jxt-admin init-db PATH [--demo] [--grant USER] [--program-dir DIR]\n");
+    std::fprintf(stderr,
+                 "usage: vardum-jxt-admin init-db PATH [--demo] [--grant USER] [--program-dir DIR]\n");
     return 2;
   }
   std::error_code ec;
@@ -134,7 +136,8 @@ int initDb(const QStringList& args) {
 }
 
 const bool registered = registerCommand(
-    {"init-db", "init-db PATH [--demo] [--grant USER] [--program-dir DIR]   create an embedded database", initDb});
+    {"init-db", "init-db PATH [--demo] [--grant USER] [--program-dir DIR]   create an embedded database",
+     initDb});
 
 }  // namespace
 }  // namespace vardum::admin

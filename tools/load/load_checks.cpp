@@ -31,8 +31,8 @@ std::vector<std::string> numberingFaults(const std::string& what, std::vector<in
       continue;
     }
     if (numbers[i] != expected)
-      faults.push_back(what + " numbers " + std::to_string(expected) + " to " + std::to_string(numbers[i] - 1) +
-                       " are missing");
+      faults.push_back(what + " numbers " + std::to_string(expected) + " to " +
+                       std::to_string(numbers[i] - 1) + " are missing");
     expected = numbers[i] + 1;
   }
   return faults;
@@ -54,23 +54,27 @@ CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<
   for (const auto& [cena, ile] : expected) {
     const int f = found.count(cena) ? found[cena] : 0;
     if (f < ile) r.faults.push_back("item at " + std::to_string(cena) + " gr lost");
-    if (f > ile) r.faults.push_back("item at " + std::to_string(cena) + " gr on " + std::to_string(f) + " lines");
+    if (f > ile)
+      r.faults.push_back("item at " + std::to_string(cena) + " gr on " + std::to_string(f) + " lines");
   }
   for (const auto& [cena, ile] : found)
     if (!expected.count(cena)) r.faults.push_back("unknown line at " + std::to_string(cena) + " gr");
 
   const auto left = rows(dm, "select count(*) from JXT_KOSZYK where KOMPUTER starting with :PREFIX", prefix);
-  if (left[0][0].toInt() != 0) r.faults.push_back(std::to_string(left[0][0].toInt()) + " rows left in the basket");
+  if (left[0][0].toInt() != 0)
+    r.faults.push_back(std::to_string(left[0][0].toInt()) + " rows left in the basket");
 
   // Each receipt of the run: numbered, paid in cash and with its one cash
   // document of the same amount.
-  for (const auto& row :
-       rows(dm,
-            "select N.ID, N.NR, (select count(*) from KASA K where K.ID_TRANZAKCJI = N.ID and K.TYP_TRANZAKCJI = "
-            "'PD'), (select sum(K.KWOTA) from KASA K where K.ID_TRANZAKCJI = N.ID), (select sum(PL.KWOTA) from "
-            "DET_NAG_PL PL where PL.ID_NAG = N.ID and PL.RODZAJ = 'G'), (select count(*) from DET_POZ P where "
-            "P.ID_NAG = N.ID) from DET_NAG N where N.KOMPUTER starting with :PREFIX",
-            prefix)) {
+  for (const auto& row : rows(
+           dm,
+           "select N.ID, N.NR, (select count(*) from KASA K where K.ID_TRANZAKCJI = N.ID and "
+           "K.TYP_TRANZAKCJI = "
+           "'PD'), (select sum(K.KWOTA) from KASA K where K.ID_TRANZAKCJI = N.ID), (select sum(PL.KWOTA) "
+           "from "
+           "DET_NAG_PL PL where PL.ID_NAG = N.ID and PL.RODZAJ = 'G'), (select count(*) from DET_POZ P where "
+           "P.ID_NAG = N.ID) from DET_NAG N where N.KOMPUTER starting with :PREFIX",
+           prefix)) {
     ++r.receipts;
     const std::string id = "receipt id " + row[0].toString();
     if (row[1].toInt() < 1) r.faults.push_back(id + " has no number");
@@ -81,10 +85,12 @@ CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<
   }
 
   // The register's numbering as a whole (every station of the month).
-  for (const auto& grupa : rows(dm, "select distinct FIRMA, SERIA, ROK, MIESIAC from DET_NAG where NR > 0", prefix)) {
-    db::Query q = dm.newQuery(db::TxKind::ReadOnly,
-                              "select NR from DET_NAG where NR > 0 and FIRMA = :F and SERIA = :S and ROK = :R and "
-                              "MIESIAC = :M");
+  for (const auto& grupa :
+       rows(dm, "select distinct FIRMA, SERIA, ROK, MIESIAC from DET_NAG where NR > 0", prefix)) {
+    db::Query q =
+        dm.newQuery(db::TxKind::ReadOnly,
+                    "select NR from DET_NAG where NR > 0 and FIRMA = :F and SERIA = :S and ROK = :R and "
+                    "MIESIAC = :M");
     q.setParam("F", grupa[0]);
     q.setParam("S", grupa[1]);
     q.setParam("R", grupa[2]);
@@ -94,10 +100,12 @@ CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<
     for (const auto& n : q.rows()) nr.push_back(n[0].toInt());
     for (auto& f : numberingFaults("receipt " + grupa[1].toString(), nr)) r.faults.push_back(f);
   }
-  for (const auto& grupa : rows(dm, "select distinct FIRMA, SERIA, ROK from KASA where TYP = 'KP' and NR > 0", prefix)) {
-    db::Query q = dm.newQuery(db::TxKind::ReadOnly,
-                              "select NR from KASA where TYP = 'KP' and NR > 0 and FIRMA = :F and SERIA = :S and ROK "
-                              "= :R");
+  for (const auto& grupa :
+       rows(dm, "select distinct FIRMA, SERIA, ROK from KASA where TYP = 'KP' and NR > 0", prefix)) {
+    db::Query q =
+        dm.newQuery(db::TxKind::ReadOnly,
+                    "select NR from KASA where TYP = 'KP' and NR > 0 and FIRMA = :F and SERIA = :S and ROK "
+                    "= :R");
     q.setParam("F", grupa[0]);
     q.setParam("S", grupa[1]);
     q.setParam("R", grupa[2]);

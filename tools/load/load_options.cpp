@@ -1,6 +1,5 @@
 #include "tools/load/load_options.h"
 
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +18,9 @@ const char* const kUsage =
 
 std::optional<Options> parseOptions(const QStringList& args, std::string& error) {
   Options o;
-  const std::map<QString, int*> liczby = {{"--stations", &o.stations},   {"--items", &o.items},
+  const std::map<QString, int*> liczby = {{"--stations", &o.stations},      {"--items", &o.items},
                                           {"--per-receipt", &o.perReceipt}, {"--tables", &o.tables},
-                                          {"--operator", &o.operatorId}, {"--leakcheck", &o.leakCycles},
+                                          {"--operator", &o.operatorId},    {"--leakcheck", &o.leakCycles},
                                           {"--worker", &o.worker}};
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -56,7 +55,7 @@ std::optional<Options> parseOptions(const QStringList& args, std::string& error)
 }
 
 QStringList workerArguments(const Options& o, int worker) {
-  return {"--worker",      QString::number(worker),     "--items",  QString::number(o.items),
+  return {"--worker",      QString::number(worker),       "--items",  QString::number(o.items),
           "--per-receipt", QString::number(o.perReceipt), "--tables", QString::number(o.tables),
           "--operator",    QString::number(o.operatorId), "--run",    QString::fromStdString(o.run)};
 }
@@ -72,7 +71,8 @@ std::string env(const char* name) {
 std::map<std::string, std::string> readPrivateFile(const std::string& path, std::string& error) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
-    error = "no state file " + path + " (start scripts/run-server.sh, or set VARDUM_DB_USER and VARDUM_DB_PASSWORD)";
+    error = "no state file " + path +
+            " (start scripts/run-server.sh, or set VARDUM_DB_USER and VARDUM_DB_PASSWORD)";
     return {};
   }
   if (st.st_uid != getuid() || (st.st_mode & 077) != 0) {
@@ -98,7 +98,8 @@ db::ConnectionParams connectionFor(const Options& o, std::string& error) {
   if (p.user.empty() || p.password.empty()) {
     std::string state = o.state;
     if (state.empty()) {
-      const std::string data = env("XDG_DATA_HOME").empty() ? env("HOME") + "/.local/share" : env("XDG_DATA_HOME");
+      const std::string data =
+          env("XDG_DATA_HOME").empty() ? env("HOME") + "/.local/share" : env("XDG_DATA_HOME");
       state = data + "/Kelvarro/vardum.jxt/server/station.env";
     }
     auto values = readPrivateFile(state, error);

@@ -100,7 +100,8 @@ CycleResult LoadStation::cycle(int stolik, const std::vector<int>& numery) {
   // comes back a moment later.
   static thread_local std::minstd_rand los(std::random_device{}());
   std::unique_ptr<db::TUnikat> blokada;
-  while (!(blokada = sales::zablokujStolik(FDm, FStacja, FOp, stolik, "Sprzedaż na stolik", FDialogiBlokady))) {
+  while (
+      !(blokada = sales::zablokujStolik(FDm, FStacja, FOp, stolik, "Sprzedaż na stolik", FDialogiBlokady))) {
     ++r.lockRefusals;
     FDialogiBlokady.teksty.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(1 + los() % 5));

@@ -72,8 +72,9 @@ int runWorker(const Options& o, const db::ConnectionParams& params) {
   const std::vector<int> items = itemsOf(o, o.worker);
   int refusals = 0;
   for (std::size_t i = 0, c = 0; i < items.size(); i += o.perReceipt, ++c) {
-    const std::vector<int> bill(items.begin() + i,
-                                items.begin() + std::min(items.size(), i + static_cast<std::size_t>(o.perReceipt)));
+    const std::vector<int> bill(
+        items.begin() + i,
+        items.begin() + std::min(items.size(), i + static_cast<std::size_t>(o.perReceipt)));
     const CycleResult r = s.cycle(kFirstTable + static_cast<int>((o.worker + c) % o.tables), bill);
     refusals += r.lockRefusals;
     if (!r.ok) {
@@ -86,7 +87,8 @@ int runWorker(const Options& o, const db::ConnectionParams& params) {
 }
 
 int runLoad(Options o, const db::ConnectionParams& params) {
-  o.run = QString::number(QRandomGenerator::system()->bounded(0x100000, 0xFFFFFF), 16).toUpper().toStdString();
+  o.run =
+      QString::number(QRandomGenerator::system()->bounded(0x100000, 0xFFFFFF), 16).toUpper().toStdString();
   std::vector<std::unique_ptr<QProcess>> procs;
   for (int w = 0; w < o.stations; ++w) {
     auto p = std::make_unique<QProcess>();
@@ -126,9 +128,10 @@ int runLoad(Options o, const db::ConnectionParams& params) {
   const double seconds = timer.elapsed() / 1000.0;
   if (!ready) return 1;
   const int total = o.stations * o.items;
-  std::printf("load: %d stations x %d items (%d per receipt, %d shared tables): %.2f s, %.1f items/s, "
-              "%d table lock refusals\n",
-              o.stations, o.items, o.perReceipt, o.tables, seconds, total / seconds, refusals);
+  std::printf(
+      "load: %d stations x %d items (%d per receipt, %d shared tables): %.2f s, %.1f items/s, "
+      "%d table lock refusals\n",
+      o.stations, o.items, o.perReceipt, o.tables, seconds, total / seconds, refusals);
 
   db::TDM1 dm;
   if (!dm.open(params)) return 1;
@@ -139,7 +142,8 @@ int runLoad(Options o, const db::ConnectionParams& params) {
 }
 
 int runLeakCheck(Options o, const db::ConnectionParams& params) {
-  o.run = QString::number(QRandomGenerator::system()->bounded(0x100000, 0xFFFFFF), 16).toUpper().toStdString();
+  o.run =
+      QString::number(QRandomGenerator::system()->bounded(0x100000, 0xFFFFFF), 16).toUpper().toStdString();
   LoadStation s(params, stationId(o.run, 0), 1, o.operatorId);
   std::string why;
   if (!s.ready(why)) {
@@ -165,11 +169,12 @@ int runLeakCheck(Options o, const db::ConnectionParams& params) {
   }
   const long long after = residentBytes();
   const double seconds = timer.elapsed() / 1000.0;
-  std::printf("leakcheck: %d add-and-settle cycles; resident memory after %d cycles %.1f MB, at the end %.1f MB: "
-              "growth %.2f MB (%.1f bytes per cycle); %.1f cycles/s\n",
-              o.leakCycles, warmUp, before / 1048576.0, after / 1048576.0, (after - before) / 1048576.0,
-              static_cast<double>(after - before) / std::max(1, o.leakCycles - warmUp),
-              (o.leakCycles - warmUp) / std::max(seconds, 0.001));
+  std::printf(
+      "leakcheck: %d add-and-settle cycles; resident memory after %d cycles %.1f MB, at the end %.1f MB: "
+      "growth %.2f MB (%.1f bytes per cycle); %.1f cycles/s\n",
+      o.leakCycles, warmUp, before / 1048576.0, after / 1048576.0, (after - before) / 1048576.0,
+      static_cast<double>(after - before) / std::max(1, o.leakCycles - warmUp),
+      (o.leakCycles - warmUp) / std::max(seconds, 0.001));
   db::TDM1 dm;
   if (!dm.open(params)) return 1;
   return printChecks(dm, prefixOf(o.run), items);

@@ -41,13 +41,16 @@ class CrossStationCrash : public SalesTest {
     ASSERT_TRUE(w.dodaj_do_rachunku(kStolik, 23, "U", 1, -1, false, "").ok);
   }
   std::string koszyk() {
-    return jeden("select coalesce(list(ID || ':' || ILOSC || ':' || CENA, ','), '') from (select ID, ILOSC, "
-                 "CENA from JXT_KOSZYK where STOLIK = 3 order by ID)")
+    return jeden(
+               "select coalesce(list(ID || ':' || ILOSC || ':' || CENA, ','), '') from (select ID, ILOSC, "
+               "CENA from JXT_KOSZYK where STOLIK = 3 order by ID)")
         .toString();
   }
   std::string skladniki() {
-    return jeden("select count(*) || '/' || (select count(*) from KAUCJE where TYP_POWIAZANE in ('S', 'T')) from "
-                 "JXT_KOSZYK_POW")
+    return jeden(
+               "select count(*) || '/' || (select count(*) from KAUCJE where TYP_POWIAZANE in ('S', 'T')) "
+               "from "
+               "JXT_KOSZYK_POW")
         .toString();
   }
 
@@ -63,7 +66,8 @@ class CrossStationCrash : public SalesTest {
     p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettlementProcess.SettleUntilStopped"});
     EXPECT_TRUE(p.waitForStarted());
     QByteArray out;
-    while (!(out.contains("STOP ") && out.endsWith('\n')) && !out.contains("DONE") && p.waitForReadyRead(60000))
+    while (!(out.contains("STOP ") && out.endsWith('\n')) && !out.contains("DONE") &&
+           p.waitForReadyRead(60000))
       out += p.readAllStandardOutput();
     if (!out.contains("STOP ")) p.waitForFinished(60000);
     out += p.readAllStandardOutput();
@@ -75,10 +79,11 @@ class CrossStationCrash : public SalesTest {
   // Every stored receipt is whole: lines, a cash payment, its cash
   // document and a number.
   void paragonyCale() {
-    EXPECT_EQ(liczba("select count(*) from DET_NAG N where N.NR < 1 or not exists (select 1 from DET_POZ P where "
-                     "P.ID_NAG = N.ID) or not exists (select 1 from DET_NAG_PL PL where PL.ID_NAG = N.ID and "
-                     "PL.RODZAJ = 'G') or (select count(*) from KASA K where K.ID_TRANZAKCJI = N.ID) <> 1"),
-              0);
+    EXPECT_EQ(
+        liczba("select count(*) from DET_NAG N where N.NR < 1 or not exists (select 1 from DET_POZ P where "
+               "P.ID_NAG = N.ID) or not exists (select 1 from DET_NAG_PL PL where PL.ID_NAG = N.ID and "
+               "PL.RODZAJ = 'G') or (select count(*) from KASA K where K.ID_TRANZAKCJI = N.ID) <> 1"),
+        0);
     EXPECT_EQ(liczba("select count(*) from DET_POZ P where not exists (select 1 from DET_NAG N where N.ID = "
                      "P.ID_NAG)"),
               0);
@@ -187,7 +192,8 @@ TEST(SettlementProcess, SettleUntilStopped) {
   const WynikPrzycisku w = r.gotowka(rachunek, autoryzacja, "");
   blokada.reset();
   ASSERT_TRUE(w.paragon.zakonczony);
-  std::cout << "DONE " << w.paragon.numer << " after " << vardum::testing::stepsCounted() << " steps" << std::endl;
+  std::cout << "DONE " << w.paragon.numer << " after " << vardum::testing::stepsCounted() << " steps"
+            << std::endl;
 }
 
 }  // namespace
