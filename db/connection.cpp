@@ -58,6 +58,9 @@ ConnectionParams connectionParams(const ConnectionFile& file) {
   p.database = file.serwerBaza.empty() ? kDefaultDatabase : file.serwerBaza;
   p.user = file.uzytkownik;
   p.password = file.haslo;
+  // One more station of the same program folder on another database
+  // (scripts/run-station.sh --server) names it in the environment.
+  if (const char* d = std::getenv("VARDUM_DB_DATABASE"); d && *d) p.database = d;
   if (const char* u = std::getenv("VARDUM_DB_USER"); u && *u) p.user = u;
   if (const char* pw = std::getenv("VARDUM_DB_PASSWORD"); pw && *pw) p.password = pw;
   return p;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace vardum::db {
@@ -160,6 +161,26 @@ void createDatabase(Connection& conn, const ConnectionParams& params) {
   ISC_STATUS_ARRAY st2;
   isc_detach_database(st2, &db);
   conn.open(params);
+}
+
+void grantAllTo(Connection& conn, const std::string& user) {
+  if (!std::regex_match(user, std::regex("[A-Za-z][A-Za-z0-9_]*")))
+    throw DbError(DbErrorKind::Other, "Nieprawidłowa nazwa użytkownika bazy: " + user);
+  // A loop over each kind of user object, every name quoted; the user name
+  // is checked above.
+  const auto each = [&](const std::string& column, const std::string& table, const std::string& grant) {
+    return "for select trim(" + column + ") from " + table +
+           " where coalesce(rdb$system_flag, 0) = 0 into :n do execute statement '" + grant +
+           " \"' || n || '\" to " + user + "'; ";
+  };
+  const std::string block = "execute block as declare n varchar(63); begin " +
+                            each("rdb$relation_name", "rdb$relations", "grant all on") +
+                            each("rdb$procedure_name", "rdb$procedures", "grant execute on procedure") +
+                            each("rdb$generator_name", "rdb$generators", "grant usage on generator") +
+                            each("rdb$exception_name", "rdb$exceptions", "grant usage on exception") + "end";
+  Transaction tr(conn, TxKind::Write);
+  tr.executeImmediate(block);
+  tr.commit();
 }
 
 void dropDatabase(Connection& conn) {

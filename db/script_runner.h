@@ -32,6 +32,13 @@ void runScriptFile(Connection& conn, const std::string& path);
 // attached to it. Throws DbError.
 void createDatabase(Connection& conn, const ConnectionParams& params);
 
+// Grants `user` everything of the schema: all rights on every table and
+// view, execute on every procedure, usage of every generator and exception
+// (an ordinary user that stations connect as through a server). The name
+// must be a plain identifier (letters, digits, "_", a letter first), else
+// DbError. Run by the database owner.
+void grantAllTo(Connection& conn, const std::string& user);
+
 // Drops the database `conn` is attached to (tests); conn ends closed.
 void dropDatabase(Connection& conn);
 

@@ -6,12 +6,16 @@
 # station's settings point at them; they stop when the station exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# --server HOST[/PORT]:PATH: one more station on a Firebird server instead
+# of the embedded demo (options in scripts/station-on-server.sh).
+RUN_STATION_SKIP_DEMO=""
+source scripts/station-on-server.sh "$@"
 bash scripts/install-deps.sh
 bash scripts/build.sh
 BIN=build/bin
 DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarro/vardum.jxt
 DB="$DATA_HOME/demo.fdb"
-if [ ! -f "$DB" ] && "$BIN/vardum-jxt-admin" --help 2>&1 | grep -q init-db; then
+if [ -z "$RUN_STATION_SKIP_DEMO" ] && [ ! -f "$DB" ] && "$BIN/vardum-jxt-admin" --help 2>&1 | grep -q init-db; then
   mkdir -p "$DATA_HOME"
   "$BIN/vardum-jxt-admin" init-db "$DB" --demo
 fi

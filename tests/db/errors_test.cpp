@@ -121,14 +121,19 @@ TEST(ConnectionFile, ReadsSectionAndEnvironmentWins) {
   EXPECT_EQ(cf.serwerSkrot, "Serwer");
   unsetenv("VARDUM_DB_USER");
   unsetenv("VARDUM_DB_PASSWORD");
+  unsetenv("VARDUM_DB_DATABASE");
   EXPECT_EQ(connectionParams(cf).user, "STACJA");
   EXPECT_EQ(connectionParams(cf).password, "tajne");
+  EXPECT_EQ(connectionParams(cf).database, "127.0.0.1/3050:/srv/vardum.fdb");
   setenv("VARDUM_DB_USER", "INNY", 1);
   setenv("VARDUM_DB_PASSWORD", "haslo2", 1);
+  setenv("VARDUM_DB_DATABASE", "10.0.0.5/3051:vardum", 1);
   EXPECT_EQ(connectionParams(cf).user, "INNY");
   EXPECT_EQ(connectionParams(cf).password, "haslo2");
+  EXPECT_EQ(connectionParams(cf).database, "10.0.0.5/3051:vardum");
   unsetenv("VARDUM_DB_USER");
   unsetenv("VARDUM_DB_PASSWORD");
+  unsetenv("VARDUM_DB_DATABASE");
   EXPECT_EQ(readConnectionFile("/nonexistent/vardum.jxt.ini").serwerBaza, kDefaultDatabase);
 }
 

@@ -34,3 +34,16 @@ TEST(ScriptSplit, EmptyAndCommentOnlyScripts) {
 
 }  // namespace
 }  // namespace vardum::db
+
+namespace vardum::db {
+namespace {
+
+// The user name goes into GRANT statements: only a plain identifier passes.
+TEST(GrantAllTo, RefusesANameThatIsNotAPlainIdentifier) {
+  Connection unused;
+  for (const char* name : {"", "KASA BAR", "X to PUBLIC; --", "1KASA", "KASA\"", "K'A"})
+    EXPECT_THROW(grantAllTo(unused, name), DbError) << name;
+}
+
+}  // namespace
+}  // namespace vardum::db

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -43,38 +42,6 @@ std::vector<std::string> schemaFiles() {
 
 void buildSchema(db::Connection& conn) {
   for (const std::string& f : schemaFiles()) db::runScriptFile(conn, f);
-}
-
-// Everything of the schema for an ordinary user (server tests).
-void grantAll(db::Connection& conn, const std::string& user) {
-  if (!std::regex_match(user, std::regex("[A-Za-z][A-Za-z0-9_]*")))
-    throw db::DbError(db::DbErrorKind::Other, "Nieprawidłowa nazwa użytkownika testów");
-  const std::string block =
-      "execute block as declare n varchar(63); begin "
-      "for select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 into :n "
-      "do "
-      "execute statement 'grant all on \"' || n || '\" to " +
-      user +
-      "'; "
-      "for select trim(rdb$procedure_name) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0 into "
-      ":n do "
-      "execute statement 'grant execute on procedure \"' || n || '\" to " +
-      user +
-      "'; "
-      "for select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 into "
-      ":n do "
-      "execute statement 'grant usage on generator \"' || n || '\" to " +
-      user +
-      "'; "
-      "for select trim(rdb$exception_name) from rdb$exceptions where coalesce(rdb$system_flag, 0) = 0 into "
-      ":n do "
-      "execute statement 'grant usage on exception \"' || n || '\" to " +
-      user +
-      "'; "
-      "end";
-  db::Transaction tr(conn, db::TxKind::Write);
-  tr.executeImmediate(block);
-  tr.commit();
 }
 
 // A hash of the schema scripts, so that a template never outlives a change.
@@ -112,7 +79,7 @@ std::string templateFile(const std::string& server, const db::ConnectionParams& 
       p.database = (server.empty() ? std::string() : server + ":") + dir + "/template.fdb";
       db::createDatabase(conn, p);
       buildSchema(conn);
-      if (!user.empty()) grantAll(conn, user);
+      if (!user.empty()) db::grantAllTo(conn, user);
       conn.close();
       // Copied under a temporary name and renamed: a reader never sees half a file.
       fs::copy_file(dir + "/template.fdb", file + ".new", fs::copy_options::overwrite_existing);
@@ -191,14 +158,14 @@ void TestDatabase::execAsOwner(const std::string& sql) {
   db::Transaction tr(conn, db::TxKind::Write);
   tr.executeImmediate(sql);
   tr.commit();
-  if (onServer_ && params_.user != admin_.user) grantAll(conn, params_.user);
+  if (onServer_ && params_.user != admin_.user) db::grantAllTo(conn, params_.user);
 }
 
 void TestDatabase::runScriptAsOwner(const std::string& path) {
   db::Connection conn;
   conn.open(admin_);
   db::runScriptFile(conn, path);
-  if (onServer_ && params_.user != admin_.user) grantAll(conn, params_.user);
+  if (onServer_ && params_.user != admin_.user) db::grantAllTo(conn, params_.user);
 }
 
 void DatabaseTest::exec(const std::string& sql) { db_->execAsOwner(sql); }

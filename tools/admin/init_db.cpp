@@ -1,7 +1,9 @@
 // init-db: creates an embedded database file from the schema scripts beside
 // the program (schema/*.sql, with --demo also schema/demo/*.sql), writes the
 // connection file "vardum.jxt.ini" and, with --demo, the station settings
-// that start a station on the demo resort.
+// that start a station on the demo resort. With --grant USER the ordinary
+// user that stations attach as through a server gets every right on the
+// schema (scripts/run-server.sh).
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -57,21 +59,26 @@ int initDb(const QStringList& args) {
   std::string programDir = platform::programFolder();
   bool programDirGiven = false;
   bool demo = false;
+  std::string grantUser;
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args[i] == "--demo") {
       demo = true;
+    } else if (args[i] == "--grant" && i + 1 < args.size()) {
+      grantUser = args[++i].toStdString();
     } else if (args[i] == "--program-dir" && i + 1 < args.size()) {
       programDir = args[++i].toStdString();
       programDirGiven = true;
     } else if (path.empty() && !args[i].startsWith("--")) {
       path = args[i].toStdString();
     } else {
-      std::fprintf(stderr, "usage: vardum-jxt-admin init-db PATH [--demo] [--program-dir DIR]\n");
+      std::fprintf(stderr,
+                   "usage: vardum-jxt-admin init-db PATH [--demo] [--grant USER] [--program-dir DIR]\n");
       return 2;
     }
   }
   if (path.empty()) {
-    std::fprintf(stderr, "usage: vardum-jxt-admin init-db PATH [--demo] [--program-dir DIR]\n");
+    std::fprintf(stderr,
+                 "usage: vardum-jxt-admin init-db PATH [--demo] [--grant USER] [--program-dir DIR]\n");
     return 2;
   }
   std::error_code ec;
@@ -105,6 +112,7 @@ int initDb(const QStringList& args) {
   try {
     for (const auto& f : schema) db::runScriptFile(conn, f);
     for (const auto& f : demoScripts) db::runScriptFile(conn, f);
+    if (!grantUser.empty()) db::grantAllTo(conn, grantUser);
   } catch (const db::DbError& e) {
     std::fprintf(stderr, "init-db: %s\n", e.what());
     db::dropDatabase(conn);  // nothing half-built stays behind
@@ -140,7 +148,8 @@ int initDb(const QStringList& args) {
 }
 
 const bool registered = registerCommand(
-    {"init-db", "init-db PATH [--demo] [--program-dir DIR]   create an embedded database", initDb});
+    {"init-db", "init-db PATH [--demo] [--grant USER] [--program-dir DIR]   create an embedded database",
+     initDb});
 
 }  // namespace
 }  // namespace vardum::admin

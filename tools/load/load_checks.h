@@ -1,0 +1,28 @@
+#pragma once
+
+// What the database must hold after a load run whose stations' identifiers
+// start with `prefix`: every item exactly once among the receipt lines (by
+// its unique price), nothing of the run left in the basket, every receipt
+// numbered with its cash document, and the receipt and cash document
+// numbers of the register consecutive from 1 with no gap or repeat.
+
+#include "db/connection.h"
+
+#include <string>
+#include <vector>
+
+namespace vardum::load {
+
+struct CheckReport {
+  int receipts = 0;
+  int lines = 0;
+  std::vector<std::string> faults;  // empty: all checks passed
+};
+
+// `items`: the item numbers the stations added (see itemOf).
+CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items);
+
+// Numbers 1 … n each exactly once (any order): empty; else the faults.
+std::vector<std::string> numberingFaults(const std::string& what, std::vector<int> numbers);
+
+}  // namespace vardum::load

@@ -1,0 +1,135 @@
+#include "tools/load/load_station.h"
+
+#include "db/locks.h"
+#include "sales/bill.h"
+#include "sales/tables.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace vardum::load {
+
+namespace {
+
+// A service that needs no option window: "Espresso" of the demo resort.
+constexpr int kUsluga = 1;
+// Goods with stock and a bottle deposit: the demo resort's beer.
+constexpr int kTowar = 5;
+
+// Services with option groups never come up: nothing is chosen.
+class NoOptions : public db::OpcjePowiazanych {
+ public:
+  std::optional<std::vector<int>> wybierz(int, char, const std::string&) override { return std::nullopt; }
+};
+
+// Nothing is printed: the tool's stations have no fiscal printer.
+class NoPrinter : public sales::DrukFiskalny {
+ public:
+  void otworzKasetke(int, long double) override {}
+  bool fiskalizuj(int, const QString&, int) override { return false; }
+};
+
+}  // namespace
+
+bool ToolDialogs::pytanie(bool, const QString& tekst, bool) {
+  teksty.push_back(tekst.toStdString());
+  return false;
+}
+
+ToolAuthorisation::ToolAuthorisation(session::OperatorStore& operators, const session::R_oper& op)
+    : FOperators(operators), FOp(op) {}
+
+std::optional<session::R_oper> ToolAuthorisation::autoryzuj(const session::R_oper&, int prawo, int cel) {
+  return autoryzujZawsze(prawo, cel);
+}
+
+std::optional<session::R_oper> ToolAuthorisation::autoryzujZawsze(int prawo, int) {
+  if (!FOp.zalogowany() || !FOperators.maPrawo(FOp.id, {prawo})) return std::nullopt;
+  return FOp;
+}
+
+std::optional<session::R_oper> ToolAuthorisation::zalogujDoOperacji(int) {
+  if (!FOp.zalogowany()) return std::nullopt;
+  return FOp;
+}
+
+LoadItem itemOf(int numer) {
+  if (numer < 0) return {kUsluga, "U", -1};
+  // Goods and services by turns; 1.00 zł + numer grosze.
+  return {numer % 2 == 0 ? kTowar : kUsluga, numer % 2 == 0 ? "M" : "U", 1.0 + numer / 100.0};
+}
+
+LoadStation::LoadStation(const db::ConnectionParams& params, const std::string& stationId, int stationNumber,
+                         int operatorId)
+    : FOperatorzy(FDm), FAutoryzacja(FOperatorzy, FOp) {
+  FStacja.firma = 1;
+  FStacja.magazynTowarow = 1;
+  FStacja.magazynUslug = 2;
+  FStacja.numerStanowiska = stationNumber;
+  FStacja.bar = "BAR1";
+  FStacja.idStacji = stationId;
+  FStacja.wymusPrefix = "PA";
+  FUst.wymusPrefix = "PA";
+  FUst.fiskalizuj = false;
+  FUst.niePokazujOknaReszty = true;
+  FDm.setStationId(stationId);
+  FOp.id = operatorId;
+  if (!FDm.open(params)) return;
+  db::Value nazwisko;
+  if (FDm.oneValue("select NAZWISKO from OPERATORZY where ID = :ID", "ID", {db::Value(operatorId)}, nazwisko))
+    FOp.nazwisko = QString::fromStdString(nazwisko.toString()).trimmed();
+}
+
+bool LoadStation::ready(std::string& why) {
+  if (!connected()) {
+    why = "no connection to the database";
+    return false;
+  }
+  if (!FAutoryzacja.autoryzujZawsze(sales::kPrawoRozliczenia, sales::kCelGotowka)) {
+    why = "operator " + std::to_string(FOp.id) + " is missing or lacks the settling right";
+    return false;
+  }
+  return true;
+}
+
+CycleResult LoadStation::cycle(int stolik, const std::vector<int>& numery) {
+  CycleResult r;
+  FDialogi.teksty.clear();
+  // The table's lock as the windows take it: no waiting; a refused waiter
+  // comes back a moment later.
+  static thread_local std::minstd_rand los(std::random_device{}());
+  std::unique_ptr<db::TUnikat> blokada;
+  while (
+      !(blokada = sales::zablokujStolik(FDm, FStacja, FOp, stolik, "Sprzedaż na stolik", FDialogiBlokady))) {
+    ++r.lockRefusals;
+    FDialogiBlokady.teksty.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + los() % 5));
+  }
+
+  NoOptions opcje;
+  sales::TWpisKoszyka wpis(FDm, FStacja, FOp, FDialogi, nullptr, opcje);
+  for (const int numer : numery) {
+    const LoadItem item = itemOf(numer);
+    const sales::Wynik w = wpis.dodaj_do_rachunku(stolik, item.idProduktu, item.typ, 1, item.cena, false, "");
+    if (!w.ok) {
+      r.message = "adding item " + std::to_string(numer) + ": " + w.komunikat;
+      return r;
+    }
+  }
+
+  NoPrinter druk;
+  sales::TRozliczenie rozliczenie(FDm, FStacja, FUst, FDialogi, druk);
+  sales::TRachunek rachunek(FDm, FStacja);
+  rachunek.pokaz(stolik);
+  const sales::WynikPrzycisku w = rozliczenie.gotowka(rachunek, FAutoryzacja, "");
+  if (!w.wykonano || !w.paragon.zakonczony) {
+    r.message = "settling table " + std::to_string(stolik) + ": " +
+                (FDialogi.teksty.empty() ? std::string("refused") : FDialogi.teksty.back());
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace vardum::load
