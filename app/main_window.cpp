@@ -2,8 +2,6 @@
 
 #include "app/sql_texts.h"
 
-#include <QKeySequence>
-
 #include <charconv>
 
 #include "db/connection.h"
@@ -34,16 +32,6 @@ MiejsceKategorii miejsceKategorii(int n, bool kompakt) {
   // Design: the caption centred under the picture, inside the button's cell.
   return {QRect(8 + 100 * (c - 1), 8 + 100 * (r - 1), 100, 100),
           QRect(8 + 100 * (c - 1), 100 * r - 14, 100, 18), 12};
-}
-
-bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu) {
-  if (fokus_w_polu_kodu) return false;
-  // Modifier keys alone carry no character of a code.
-  if (klawisz == Qt::Key_Shift || klawisz == Qt::Key_Control || klawisz == Qt::Key_Alt ||
-      klawisz == Qt::Key_AltGr || klawisz == Qt::Key_Meta || klawisz == Qt::Key_CapsLock)
-    return false;
-  return klawisz != Qt::Key_Tab && klawisz != Qt::Key_Backtab && klawisz != Qt::Key_Return &&
-         klawisz != Qt::Key_Enter && klawisz != Qt::Key_Space;
 }
 
 WynikBlokady petlaBlokady(bool startowa, LoginPrompt& okno, OperatorStore& baza, Dialogs& dialogi,

@@ -16,7 +16,7 @@
 #include "app/session_names.h"
 #include "session/dialogs.h"
 #include "session/login.h"
-#include "session/station_config.h"
+#include "session/station_settings.h"
 
 namespace vardum::db {
 class TDM1;
@@ -76,10 +76,6 @@ struct MiejsceKategorii {
 };
 MiejsceKategorii miejsceKategorii(int n, bool kompakt);
 inline bool ukladKompaktowy(int szerokosc_obszaru) { return szerokosc_obszaru == 800; }
-
-// Whether a key pressed outside the barcode field belongs in it (all keys but
-// Tab, Enter and Space).
-bool klawiszDlaKoduKreskowego(int klawisz, bool fokus_w_polu_kodu);
 
 // The station-lock log-in loop. Repeats the station log-in (561) until the
 // operator holds right 149 or 150; at start-up the quit question

@@ -2,7 +2,7 @@
 
 namespace vardum::app {
 
-StanStacji stanStacji(const StationConfig& c, const Categories& kategorie, const std::string& serwerSkrot) {
+StanStacji stanStacji(const StationSettings& c, const Categories& kategorie, const std::string& serwerSkrot) {
   auto q = [](const std::string& s) { return QString::fromStdString(s); };
   StanStacji s;
   s.firma = c.firma;
@@ -29,8 +29,8 @@ StanStacji stanStacji(const StationConfig& c, const Categories& kategorie, const
   return s;
 }
 
-sales::StationConfig konfiguracjaSprzedazy(const StationConfig& c, const Categories& kategorie) {
-  sales::StationConfig s;
+sales::SalesView konfiguracjaSprzedazy(const StationSettings& c, const Categories& kategorie) {
+  sales::SalesView s;
   s.firma = c.firma;
   s.magazynTowarow = c.magazynTowarow;
   s.magazynUslug = c.magazynUslug;
@@ -49,7 +49,7 @@ sales::StationConfig konfiguracjaSprzedazy(const StationConfig& c, const Categor
   return s;
 }
 
-db::StationContext kontekstStacji(const StationConfig& c, const R_oper& op) {
+db::StationContext kontekstStacji(const StationSettings& c, const R_oper& op) {
   db::StationContext k;
   k.firma = c.firma;
   k.magazynTowarow = c.magazynTowarow;

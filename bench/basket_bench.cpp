@@ -6,6 +6,7 @@
 #include "db/script_runner.h"
 #include "sales/basket_entry.h"
 #include "sales/bill.h"
+#include "session/dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +17,6 @@ namespace {
 
 using namespace vardum;
 
-class BezDialogow : public session::Dialogs {
- public:
-  bool pytanie(bool dwa, const QString&, bool) override { return !dwa; }
-  void czekaj(int) override {}
-  void czekaj_off() override {}
-};
 class BezOpcji : public db::OpcjePowiazanych {
  public:
   std::optional<std::vector<int>> wybierz(int, char, const std::string&) override {
@@ -44,14 +39,14 @@ struct Baza {
   }
   std::unique_ptr<vardum::testing::TestDatabase> db;
   std::unique_ptr<db::TDM1> dm;
-  sales::StationConfig s;
+  sales::SalesView s;
   session::R_oper op;
 };
 
 // Service 5: component goods 5 (with a deposit) and 26.
 void BM_AddItem(benchmark::State& state) {
   Baza b;
-  BezDialogow d;
+  session::ScriptedDialogs d;
   BezOpcji o;
   sales::TWpisKoszyka wpis(*b.dm, b.s, b.op, d, nullptr, o);
   for (auto _ : state) {

@@ -32,7 +32,7 @@ void BM_OpenBill500(benchmark::State& state) {
         "I = I + 1; end end");
     tr.commit();
   }
-  sales::StationConfig s;
+  sales::SalesView s;
   s.bar = "BAR1";
   sales::TRachunek rachunek(*dm, s);
   for (auto _ : state) {

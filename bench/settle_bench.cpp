@@ -7,6 +7,7 @@
 #include "fiscal/receipt_source.h"
 #include "platform/settings_store.h"
 #include "sales/settlement.h"
+#include "session/dialogs.h"
 #include "tests/support/test_database.h"
 #include "tools/sim-printer/sim_printer.h"
 
@@ -21,23 +22,12 @@ namespace {
 
 using namespace vardum;
 
-class CicheDialogi : public session::Dialogs {
- public:
-  std::string ostatni;
-  bool pytanie(bool, const QString& tekst, bool) override {
-    ostatni = tekst.toStdString();
-    return true;
-  }
-  void czekaj(int) override {}
-  void czekaj_off() override {}
-};
-
 struct SettleBench {
   QTemporaryDir konfiguracja;
   std::unique_ptr<vardum::testing::TestDatabase> database;
   std::unique_ptr<db::TDM1> dm;
   std::unique_ptr<fiscal::sim::SimDrukarka> drukarka;
-  sales::StationConfig stacja;
+  sales::SalesView stacja;
 
   SettleBench() {
     if (!QCoreApplication::instance()) {
@@ -87,7 +77,7 @@ SettleBench& bench() {
 
 void BM_SettleReceipt20(benchmark::State& state) {
   auto& b = bench();
-  CicheDialogi dialogi;
+  session::ScriptedDialogs dialogi{true};
   sales::DrukFiskalnyStacji druk;
   sales::UstawieniaRozliczenia ust;
   ust.wymusPrefix = "PA";
@@ -106,7 +96,9 @@ void BM_SettleReceipt20(benchmark::State& state) {
     state.ResumeTiming();
     const auto w = r.zatwierdz_paragon(op, dane, -1, 0, 0, 159.00L);
     if (!w.zakonczony || (ust.fiskalizuj && !w.zafiskalizowany)) {
-      state.SkipWithError(dialogi.ostatni.empty() ? "settlement failed" : dialogi.ostatni.c_str());
+      const QStringList teksty = dialogi.teksty();
+      const std::string powod = teksty.isEmpty() ? "settlement failed" : teksty.last().toStdString();
+      state.SkipWithError(powod.c_str());
       break;
     }
   }

@@ -151,7 +151,7 @@ bool cenaAkceptowalna(const std::string& tekst, bool pozwalaj_zero) {
   return v && *v >= 0.01L;
 }
 
-std::string listaGrup(const StationConfig& stacja) {
+std::string listaGrup(const SalesView& stacja) {
   std::string l = "''";
   for (char c : stacja.litery) {
     if (c == 0 || c == '\'') continue;
@@ -162,7 +162,7 @@ std::string listaGrup(const StationConfig& stacja) {
   return l;
 }
 
-TWpisKoszyka::TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const session::R_oper& op,
+TWpisKoszyka::TWpisKoszyka(db::TDM1& dm, const SalesView& stacja, const session::R_oper& op,
                            session::Dialogs& dialogi, EdycjaCeny* cena, db::OpcjePowiazanych& opcje)
     : FDm(dm), FStacja(stacja), FOper(op), FDialogi(dialogi), FCena(cena), FOpcje(opcje) {}
 

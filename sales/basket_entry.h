@@ -11,12 +11,12 @@
 //   if (wpis.znajdz_towar(kod, t)) wpis.dodaj_do_rachunku(stolik, t.id, std::string(1, t.typ), 1, t.cena,
 //   true, "");
 
-#include "session/dialogs.h"
-#include "session/login.h"
 #include "db/connection.h"
 #include "db/related_goods.h"
 #include "sales/row_stock.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 
 #include <optional>
 #include <string>
@@ -52,12 +52,12 @@ struct ZnalezionyTowar {
 };
 
 // The group list of the look-up: "''" then ", 'x'" for each present letter.
-std::string listaGrup(const StationConfig& stacja);
+std::string listaGrup(const SalesView& stacja);
 
 class TWpisKoszyka {
  public:
   // `cena` may be null when no item is ever added with `mc` = true.
-  TWpisKoszyka(db::TDM1& dm, const StationConfig& stacja, const session::R_oper& op, session::Dialogs& dialogi,
+  TWpisKoszyka(db::TDM1& dm, const SalesView& stacja, const session::R_oper& op, session::Dialogs& dialogi,
                EdycjaCeny* cena, db::OpcjePowiazanych& opcje);
 
   // Look-up by scanned code ("$U" + service id, else a barcode matched on
@@ -79,7 +79,7 @@ class TWpisKoszyka {
   Wynik porazka(const std::string& tekst);
 
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   const session::R_oper& FOper;
   session::Dialogs& FDialogi;
   EdycjaCeny* FCena;

@@ -87,7 +87,7 @@ int obrazekPodrachunku(const WierszKoszyka& w) {
   return obrazki[w.numerPodrachunku() - 1];
 }
 
-WidocznoscPrzyciskow widocznosc(const UstawieniaRachunku& u, const StationConfig& s, bool karnet) {
+WidocznoscPrzyciskow widocznosc(const UstawieniaRachunku& u, const SalesView& s, bool karnet) {
   WidocznoscPrzyciskow w;
   const bool rozliczenia = u.listaParagonowWidoczna;
   w.gotowka = w.karta = w.pokoj = w.dw = rozliczenia;
@@ -106,7 +106,7 @@ bool karnetAktywny(db::TDM1& dm) {
   return util::Trim(v.toString()) == "T";
 }
 
-TRachunek::TRachunek(db::TDM1& dm, const StationConfig& stacja) : FDm(dm), FStacja(stacja) {}
+TRachunek::TRachunek(db::TDM1& dm, const SalesView& stacja) : FDm(dm), FStacja(stacja) {}
 
 void TRachunek::pokaz(int stolik) {
   FStolik = stolik;

@@ -5,10 +5,10 @@
 // texts of the grid, the buttons' visibility rules and the kitchen order.
 // The window shows what this computes and refreshes after every action.
 
-#include "session/dialogs.h"
 #include "db/connection.h"
 #include "sales/basket.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
+#include "session/dialogs.h"
 
 #include <optional>
 #include <string>
@@ -52,7 +52,7 @@ struct WidocznoscPrzyciskow {
   bool edytuj_pozycje = true, usun_pozycje = true, rs = false, basen = false, wz = true, karnet = false;
   bool gotowka = true, karta = true, pokoj = true, dw = true;
 };
-WidocznoscPrzyciskow widocznosc(const UstawieniaRachunku& u, const StationConfig& s, bool karnetAktywny);
+WidocznoscPrzyciskow widocznosc(const UstawieniaRachunku& u, const SalesView& s, bool karnetAktywny);
 // Some amount pass can still pay.
 bool karnetAktywny(db::TDM1& dm);
 
@@ -97,7 +97,7 @@ class OknoZamowienia {
 
 class TRachunek {
  public:
-  TRachunek(db::TDM1& dm, const StationConfig& stacja);
+  TRachunek(db::TDM1& dm, const SalesView& stacja);
 
   // Shows table `stolik`: empties the marks and courses, reads the rows.
   void pokaz(int stolik);
@@ -155,13 +155,13 @@ class TRachunek {
   void bonKolejnosci(DrukBonow& druk, const std::string& opisStolika);
 
   db::TDM1& dm() { return FDm; }
-  const StationConfig& stacja() const { return FStacja; }
+  const SalesView& stacja() const { return FStacja; }
 
  private:
   std::vector<std::string> drukarkiWierszy(const std::vector<int>& indeksy, DrukBonow& druk) const;
 
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   int FStolik = 0;
   std::vector<WierszKoszyka> FWiersze;
   int FBiezacy = -1;

@@ -34,7 +34,7 @@ const char* const kZapytanieListy =
     "where U.GRUPA = :GRUPA and U.MAGAZYN = :SID\r\n"
     "order by 1";
 
-std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const StationConfig& s, char grupa) {
+std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const SalesView& s, char grupa) {
   db::Query q = dm.newQuery(db::TxKind::ReadOnly, kZapytanieListy);
   q.setParam("GRUPA", std::string(1, grupa));
   q.setParam("MID", s.magazynTowarow);
@@ -174,7 +174,7 @@ WynikWysylki wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania
   return w;
 }
 
-WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+WynikWysylki wyslijNaParagon(db::TDM1& dm, const SalesView& s, const session::R_oper& op,
                              session::Dialogs& dialogi, TWpisKoszyka& wpis,
                              const std::vector<DoWyslania>& produkty) {
   std::string komunikat;
@@ -221,7 +221,7 @@ std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towa
          std::to_string(id_towaru) + ")] " + usluga + ", [" + towar + "]";
 }
 
-bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op, Autoryzacja& autoryzacja,
+bool przelaczPowiazany(db::TDM1& dm, const SalesView& s, const session::R_oper& op, Autoryzacja& autoryzacja,
                        int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar) {
   const auto kto = autoryzacja.autoryzuj(op, kPrawoPowiazanych, kCelPowiazanych);
   if (!kto) return false;

@@ -3,12 +3,12 @@
 // The logic behind the product list `Tlista`, the related goods window
 // `Tus_powiazane` and the option window `Tus_pow_opcj`.
 
-#include "session/dialogs.h"
-#include "session/login.h"
 #include "db/connection.h"
 #include "sales/basket_entry.h"
 #include "sales/dialogs.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ struct PozycjaListy {
   std::string kreskowy;
   long double iloscDomSprz = 0;
 };
-std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const StationConfig& s, char grupa);
+std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const SalesView& s, char grupa);
 
 // Row colour by kind and stock: "olive", "gray", "black", "navy".
 std::string kolorPozycji(const PozycjaListy& p);
@@ -92,7 +92,7 @@ class TLista {
 WynikWysylki wyslij(TWpisKoszyka& wpis, int stolik, const std::vector<DoWyslania>& produkty);
 // `do_paragonu` / `wystaw`: under the lock of the station's direct sale
 // ("Sprzedaż na paragon" when refused).
-WynikWysylki wyslijNaParagon(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+WynikWysylki wyslijNaParagon(db::TDM1& dm, const SalesView& s, const session::R_oper& op,
                              session::Dialogs& dialogi, TWpisKoszyka& wpis,
                              const std::vector<DoWyslania>& produkty);
 
@@ -112,7 +112,7 @@ std::string tekstDziennikaPowiazanych(bool wylaczono, int id_uslugi, int id_towa
                                       const std::string& towar);
 // Switches one related good off or on after the authorising log-in (120,
 // purpose 571) and writes the journal; true (`byly_zmiany`) when switched.
-bool przelaczPowiazany(db::TDM1& dm, const StationConfig& s, const session::R_oper& op, Autoryzacja& autoryzacja,
+bool przelaczPowiazany(db::TDM1& dm, const SalesView& s, const session::R_oper& op, Autoryzacja& autoryzacja,
                        int id_uslugi, const std::string& nazwaUslugi, const PowiazanyTowar& towar);
 
 // The option window `Tus_pow_opcj`.

@@ -140,14 +140,14 @@ UstawieniaRozliczenia czytajUstawieniaRozliczenia(int firma) {
   return u;
 }
 
-TRozliczenie::TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
+TRozliczenie::TRozliczenie(db::TDM1& dm, const SalesView& stacja, UstawieniaRozliczenia ustawienia,
                            session::Dialogs& dialogi, DrukFiskalny& druk)
     : FDm(dm), FStacja(stacja), FUst(std::move(ustawienia)), FDialogi(dialogi), FDruk(druk) {}
 
 void TRozliczenie::pokaz(const std::string& tekst) { FDialogi.komunikat(QString::fromStdString(tekst)); }
 
-WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane, int id_karnetu,
-                                              long double kwota_karnet, long double karta,
+WynikParagonu TRozliczenie::zatwierdz_paragon(const session::R_oper& op, const DaneParagonu& dane,
+                                              int id_karnetu, long double kwota_karnet, long double karta,
                                               long double gotowka) {
   WynikParagonu w;
   const auto stop = [&](const std::string& tekst) {

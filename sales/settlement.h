@@ -22,11 +22,11 @@
 // (the window ignores clicks of a disabled button and switches its buttons
 // off while the call runs).
 
-#include "session/dialogs.h"
-#include "session/login.h"
 #include "db/connection.h"
 #include "sales/dialogs.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 
 #include <QDateTime>
 #include <QString>
@@ -162,7 +162,7 @@ struct WynikPrzycisku {
 
 class TRozliczenie {
  public:
-  TRozliczenie(db::TDM1& dm, const StationConfig& stacja, UstawieniaRozliczenia ustawienia,
+  TRozliczenie(db::TDM1& dm, const SalesView& stacja, UstawieniaRozliczenia ustawienia,
                session::Dialogs& dialogi, DrukFiskalny& druk);
 
   void ustawOknoKarty(OknoPlatnosciKarta* okno) { FOknoKarty = okno; }
@@ -193,7 +193,7 @@ class TRozliczenie {
   void fiskalizacja(const session::R_oper& op, WynikParagonu& w);
 
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   UstawieniaRozliczenia FUst;
   session::Dialogs& FDialogi;
   DrukFiskalny& FDruk;

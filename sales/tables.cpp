@@ -36,7 +36,7 @@ std::map<int, std::string> czytajOblozenie(db::TDM1& dm, const std::string& idSp
   return wynik;
 }
 
-std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const SalesView& s, const session::R_oper& op,
                                             int stolik, const std::string& pocz, session::Dialogs& dialogi,
                                             std::string* komunikat) {
   auto blokada = std::make_unique<db::TUnikat>(dm);
@@ -53,7 +53,7 @@ std::string nazwaStolika(const platform::IniFile& uklad, int numer) {
 
 bool StolikSali::aktywny() const { return !util::Trim(nazwa).empty(); }
 
-TStoliki::TStoliki(db::TDM1& dm, const StationConfig& s, std::string folderDanych)
+TStoliki::TStoliki(db::TDM1& dm, const SalesView& s, std::string folderDanych)
     : FDm(dm), FStacja(s), FFolder(std::move(folderDanych)) {}
 
 bool TStoliki::wybierzSale(int sala) {
@@ -88,7 +88,8 @@ void TStoliki::odswiezOblozenie() {
   }
 }
 
-std::unique_ptr<db::TUnikat> TStoliki::otworz(int pozycja, const session::R_oper& op, session::Dialogs& dialogi) {
+std::unique_ptr<db::TUnikat> TStoliki::otworz(int pozycja, const session::R_oper& op,
+                                              session::Dialogs& dialogi) {
   if (pozycja < 1 || pozycja > kStolikowNaSali || !FStoliki[pozycja - 1].aktywny()) return nullptr;
   return zablokujStolik(FDm, FStacja, op, numerStolika(pozycja, sala_przes), "Sprzedaż na stolik", dialogi);
 }

@@ -4,12 +4,12 @@
 // names and pictures from the layout file, occupancy with the waiters'
 // initials, and the table lock ("JXTsp_" + sale point, key = table).
 
-#include "session/dialogs.h"
-#include "session/login.h"
 #include "db/connection.h"
 #include "db/locks.h"
 #include "platform/ini_file.h"
-#include "sales/station_config.h"
+#include "sales/sales_view.h"
+#include "session/dialogs.h"
+#include "session/login.h"
 
 #include <array>
 #include <map>
@@ -40,7 +40,7 @@ std::map<int, std::string> czytajOblozenie(db::TDM1& dm, const std::string& idSp
 
 // The table lock for operator `op`, no waiting. Refused: the lock's message
 // for `pocz` is shown and returned in `komunikat`, and nothing comes back.
-std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const StationConfig& s, const session::R_oper& op,
+std::unique_ptr<db::TUnikat> zablokujStolik(db::TDM1& dm, const SalesView& s, const session::R_oper& op,
                                             int stolik, const std::string& pocz, session::Dialogs& dialogi,
                                             std::string* komunikat = nullptr);
 
@@ -58,7 +58,7 @@ class TStoliki {
  public:
   // `folderDanych`: the station's data folder (layout file "vardum.jxtSK.ini"
   // and the "STOLIKI" pictures).
-  TStoliki(db::TDM1& dm, const StationConfig& s, std::string folderDanych);
+  TStoliki(db::TDM1& dm, const SalesView& s, std::string folderDanych);
 
   int sala_przes = -1;
   int wybr_stolik = 0;
@@ -81,7 +81,7 @@ class TStoliki {
 
  private:
   db::TDM1& FDm;
-  const StationConfig& FStacja;
+  const SalesView& FStacja;
   std::string FFolder;
   bool FWybor = false;
   std::array<StolikSali, kStolikowNaSali> FStoliki;

@@ -2,7 +2,7 @@
 
 // The common message and question dialog and the wait window, seen from code
 // that has no windows of its own. Rules (canned texts, the two-line break,
-// the Enter rule) live here as plain functions; the windows in app/ui only
+// the Enter rule) live here as plain functions; the windows of the kit (widgets/) only
 // show what these compute.
 
 #include <QList>
@@ -94,6 +94,10 @@ class ScriptedDialogs : public Dialogs {
     QString tekst;  // as shown: canned numbers resolved
     bool domyslny_tak;
   };
+
+  // `domyslna` answers every two-button question the script has no answer
+  // for.
+  explicit ScriptedDialogs(bool domyslna = false) : domyslna_odpowiedz(domyslna) {}
 
   // Queue the answers of the next two-button questions; when the queue is
   // empty the answer is `domyslna_odpowiedz`. Messages always answer "yes".

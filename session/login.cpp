@@ -3,6 +3,9 @@
 #include "util/password_hash.h"
 #include "util/text_codec.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace vardum::session {
 
 Wejscie rozpoznajWejscie(const QString& pole, HashHasla hash) {
@@ -90,6 +93,33 @@ std::optional<R_oper> zalogujDoOperacji(int cel, LoginPrompt& okno) {
   const R_oper o = okno.zaloguj(cel);
   if (!o.zalogowany()) return std::nullopt;
   return o;
+}
+
+void ScriptedLoginPrompt::zaloguje(const R_oper& op) {
+  FKroki.push_back([op] { return op; });
+}
+
+void ScriptedLoginPrompt::anuluje() {
+  FKroki.push_back([] { return wyczyscWynik({}); });
+}
+
+void ScriptedLoginPrompt::zawiedzie(const std::string& blad) {
+  FKroki.push_back([blad]() -> R_oper { throw std::runtime_error(blad); });
+}
+
+void ScriptedLoginPrompt::krok(std::function<R_oper()> k) { FKroki.push_back(std::move(k)); }
+
+R_oper ScriptedLoginPrompt::zaloguj(int cel) {
+  FCele.append(cel);
+  if (FKroki.empty()) return domyslny ? *domyslny : wyczyscWynik({});
+  const std::function<R_oper()> k = std::move(FKroki.front());
+  FKroki.pop_front();
+  return k();
+}
+
+void ScriptedLoginPrompt::wyczysc() {
+  FKroki.clear();
+  FCele.clear();
 }
 
 }  // namespace vardum::session

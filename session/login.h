@@ -10,7 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "session/dialogs.h"
 
@@ -134,6 +137,38 @@ class LoginPrompt {
  public:
   virtual ~LoginPrompt() = default;
   virtual R_oper zaloguj(int cel) = 0;
+};
+
+// The log-in window for tests and runs without a screen: each opening takes
+// the next scripted step; with none left it answers `domyslny` (a cancel
+// unless set). The purpose codes asked are kept, in order.
+class ScriptedLoginPrompt : public LoginPrompt {
+ public:
+  ScriptedLoginPrompt() = default;
+  explicit ScriptedLoginPrompt(const R_oper& domyslny) : domyslny(domyslny) {}
+
+  // The next opening logs `op` in: the operator who authorises, or one the
+  // rights check refuses.
+  void zaloguje(const R_oper& op);
+  // The next opening is cancelled (a cleared record, as the window answers).
+  void anuluje();
+  // The next opening fails with `blad` (e.g. a database error of the log-in).
+  void zawiedzie(const std::string& blad);
+  // Any other step.
+  void krok(std::function<R_oper()> k);
+
+  R_oper zaloguj(int cel) override;
+
+  // The answer when the script is used up.
+  std::optional<R_oper> domyslny;
+  const QList<int>& cele() const { return FCele; }
+  int otwarcia() const { return static_cast<int>(FCele.size()); }
+  // Forgets the steps left and the purpose codes asked.
+  void wyczysc();
+
+ private:
+  std::deque<std::function<R_oper()>> FKroki;
+  QList<int> FCele;
 };
 
 // The authorising pattern of sensitive operations: a quiet check of the

@@ -9,43 +9,12 @@
 #include <cstdio>
 
 #include "app/ui/password.h"
-#include "app/ui/pictures.h"
-#include "app/ui/pytanie.h"
 #include "db/connection.h"
+#include "widgets/barcode_key.h"
+#include "widgets/pictures.h"
+#include "widgets/question_dialog.h"
 
 namespace vardum::app {
-
-namespace {
-
-db::TDM1* g_dm = nullptr;
-Dialogs* g_dialogi = nullptr;
-
-}  // namespace
-
-void ustawObslugeBledow(db::TDM1* dm, Dialogs* dialogi) {
-  g_dm = dm;
-  g_dialogi = dialogi;
-}
-
-bool obsluzWyjatek(const std::exception& e) {
-  Dialogs& d = g_dialogi ? *g_dialogi : domyslneDialogi();
-  // The step that failed is over: its wait window must not cover the message.
-  d.czekaj_off();
-  if (dynamic_cast<const db::SilentAbort*>(&e)) return true;
-  // A lost connection ends the program inside handleUnhandledError.
-  if (g_dm && !g_dm->handleUnhandledError(e)) return false;
-  std::fprintf(stderr, "vardum.jxt: %s\n", e.what());
-  d.komunikat(QString::fromUtf8(e.what()));
-  return true;
-}
-
-void chronione(const std::function<void()>& akcja) {
-  try {
-    akcja();
-  } catch (const std::exception& e) {
-    obsluzWyjatek(e);
-  }
-}
 
 WstrzymanieBlokady::WstrzymanieBlokady(TJXT_vardum& okno) : FOkno(&okno) { okno.blokowanie->stop(); }
 

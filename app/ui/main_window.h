@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/ui/widget_names.h"
+#include "widgets/guarded.h"
 
 namespace vardum::app {
 
@@ -178,16 +180,5 @@ class TJXT_vardum : public QWidget {
   // comes back up to this window and must not be handed over again.
   bool FPrzekazywanieKlawisza = false;
 };
-
-// Runs an action, slot or timer handler; an exception goes to the
-// application's error handler (a lost connection ends the program; any other
-// error is shown and work goes on).
-void chronione(const std::function<void()>& akcja);
-
-// The application's error handler. `dm` may be null (no database yet).
-void ustawObslugeBledow(db::TDM1* dm, Dialogs* dialogi);
-// Shows the error (after closing any wait window); returns false when it was
-// a lost connection and the program is ending.
-bool obsluzWyjatek(const std::exception& e);
 
 }  // namespace vardum::app

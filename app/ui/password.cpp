@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/ui/pictures.h"
+#include "widgets/pictures.h"
 
 namespace vardum::app {
 

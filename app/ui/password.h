@@ -10,9 +10,10 @@
 #include <QToolButton>
 
 #include "app/session_names.h"
-#include "session/login.h"
-#include "app/ui/klawiat.h"
+#include "app/ui/widget_names.h"
 #include "platform/card_reader.h"
+#include "session/login.h"
+#include "widgets/keyboard_frame.h"
 
 namespace vardum::app {
 

@@ -20,8 +20,6 @@
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
-#include "app/ui/pictures.h"
-#include "app/ui/pytanie.h"
 #include "app/wsparcie.h"
 #include "db/connection.h"
 #include "db/locks.h"
@@ -34,11 +32,14 @@
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
-#include "sales/ui/operacje_rozliczenia.h"
-#include "sales/ui/sprzedaz.h"
+#include "sales/ui/sales_windows.h"
+#include "sales/ui/settlement_operations.h"
 #include "session/login_db.h"
-#include "session/station_config.h"
+#include "session/station_settings.h"
 #include "util/formats.h"
+#include "widgets/guarded.h"
+#include "widgets/pictures.h"
+#include "widgets/question_dialog.h"
 
 namespace vardum::app {
 
@@ -225,14 +226,14 @@ int przebiegStacji(Aplikacja& app) {
   // 6.11 to 6.15 Station identity, settings and categories: the one station
   // object; the window's values are filled from it.
   const std::string drukarka_domyslna = QPrinterInfo::defaultPrinterName().toStdString();
-  const StationConfig& konfiguracja = loadStation(drukarka_domyslna);
+  const StationSettings& konfiguracja = loadStation(drukarka_domyslna);
   if (dm.connected()) dm.setStationId(konfiguracja.idStacji);
   const std::string plik_kategorii = dane + kCategoryFileName;
   Categories kategorie = readCategories(plik_kategorii);
   StanStacji stan = stanStacji(konfiguracja, kategorie, plik.serwerSkrot);
   // The sales windows' view of the station; the sales windows read this one
   // object, kept up to date after the settings window.
-  sales::StationConfig sprzedaz = konfiguracjaSprzedazy(konfiguracja, kategorie);
+  sales::SalesView sprzedaz = konfiguracjaSprzedazy(konfiguracja, kategorie);
 
   BazaOperatorow operatorzy(dm);
   OknoLogowania logowanie(operatorzy, dialogi, stan.idStacji, [] {
@@ -260,7 +261,7 @@ int przebiegStacji(Aplikacja& app) {
   okna.serwis_zdalny = [&] { dialogi.komunikat(wsparcie.serwisZdalny()); };
   okna.szuflada = [](int firma) { fiscal::OtworzKasetkeStanowiska(firma, 1); };
   okna.wczytaj_ustawienia = [&](StanStacji& s) {
-    const StationConfig& c = reloadStation(drukarka_domyslna);
+    const StationSettings& c = reloadStation(drukarka_domyslna);
     kategorie = readCategories(plik_kategorii);
     s = stanStacji(c, kategorie, plik.serwerSkrot);
     sprzedaz = konfiguracjaSprzedazy(c, kategorie);

@@ -109,7 +109,7 @@ Tplat_karta::Tplat_karta(db::TDM1& dm, TUstawienia& ustawienia,
   kwota->installEventFilter(this);
   wprowadz->installEventFilter(this);
   // Every key and touch anywhere restarts the count; time up is "Wróć".
-  TimeOut1 = new util::TTimeOut(this);
+  TimeOut1 = new widgets::TTimeOut(this);
   TimeOut1->setTimeOutFlash(5);
   TimeOut1->setEnabled(false);  // counts from the show on
   TimeOut1->OnTimeOut = [this] {

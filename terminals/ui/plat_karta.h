@@ -8,7 +8,7 @@
 #include "terminals/potwierdzenie_db.h"
 #include "terminals/term_plat.h"
 #include "terminals/ui/lent_widgets.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 #include <QDialog>
 
@@ -58,7 +58,7 @@ class Tplat_karta : public QDialog {
   std::unique_ptr<Tterm_plat> term_plat;
   TPlatnoscKarta FPlatnosc;
   // The dialog time-out: idle time goes back (off while the terminal works).
-  util::TTimeOut* TimeOut1;
+  widgets::TTimeOut* TimeOut1;
 
   QLabel* dozaplaty;
   QLabel* karta;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "session/dialogs.h"
-#include "app/keyboard.h"
+#include "widgets/keyboard.h"
 
-using namespace vardum::app;
+using namespace vardum::widgets;
 using namespace vardum::session;
 
 TEST(Pytanie, CannedTextsAndCleanUp) {

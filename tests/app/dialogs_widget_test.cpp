@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui/klawiat.h"
 #include "app/ui/password.h"
-#include "app/ui/pytanie.h"
+#include "widgets/keyboard_frame.h"
+#include "widgets/question_dialog.h"
 
 using namespace vardum::app;
+using namespace vardum::widgets;
 using namespace vardum::session;
 
 namespace {

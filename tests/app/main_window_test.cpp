@@ -21,21 +21,6 @@ namespace {
 
 const char* const kBladBazy = "Brak uprawnień do tabeli PRAWA_OPERATOROW";
 
-// A log-in window whose every opening takes the next scripted step: an
-// operator, a cancel, or a database error.
-class Logowanie : public LoginPrompt {
- public:
-  std::deque<std::function<R_oper()>> kroki;
-  int otwarcia = 0;
-  R_oper zaloguj(int) override {
-    ++otwarcia;
-    if (kroki.empty()) return wyczyscWynik({});  // cancelled
-    auto krok = kroki.front();
-    kroki.pop_front();
-    return krok();
-  }
-};
-
 R_oper operatorNr(int id, const char* nazwisko) {
   R_oper r = wyczyscWynik({});
   r.id = id;
@@ -96,7 +81,7 @@ class OknoGlowne : public ::testing::Test {
 
   Dialogi dialogi;
   Operatorzy operatorzy;
-  Logowanie logowanie;
+  ScriptedLoginPrompt logowanie;
   Baza baza;
 };
 
@@ -112,21 +97,22 @@ TEST_F(OknoGlowne, DatabaseErrorInTheLogInLoopIsShownAndTheLogInAskedAgain) {
                             {"lock, rights", false, false}}) {
     SCOPED_TRACE(p.nazwa);
     dialogi.wyczysc();
-    logowanie.otwarcia = 0;
+    logowanie.wyczysc();
     auto o = okno();
     o->jxt_operator = operatorNr(3, "Poprzedni");
-    if (p.blad_logowania)
-      logowanie.kroki.push_back([]() -> R_oper { throw std::runtime_error(kBladBazy); });
-    else
+    if (p.blad_logowania) {
+      logowanie.zawiedzie(kBladBazy);
+    } else {
+      logowanie.zaloguje(operatorNr(7, "Anna Kowalska"));
       operatorzy.bledy_prawa = 1;
-    logowanie.kroki.push_back([] { return operatorNr(7, "Anna Kowalska"); });
-    if (!p.blad_logowania) logowanie.kroki.push_front([] { return operatorNr(7, "Anna Kowalska"); });
+    }
+    logowanie.zaloguje(operatorNr(7, "Anna Kowalska"));
     o->blokowanie->setInterval(p.startowa ? 1 : 5000);
 
     o->blokowanieTimer();
 
     // Nobody works at the station until someone authorised logs in.
-    EXPECT_EQ(logowanie.otwarcia, 2);
+    EXPECT_EQ(logowanie.otwarcia(), 2);
     EXPECT_EQ(o->jxt_operator.nazwisko, QString::fromUtf8("Anna Kowalska"));
     EXPECT_FALSE(o->koniecProgramu());
     QStringList oczekiwane{QString::fromUtf8(kBladBazy)};
@@ -138,7 +124,7 @@ TEST_F(OknoGlowne, DatabaseErrorInTheLogInLoopIsShownAndTheLogInAskedAgain) {
 
 TEST_F(OknoGlowne, DatabaseErrorAtStartUpThenQuitEndsWithoutAnOperator) {
   auto o = okno();
-  logowanie.kroki.push_back([]() -> R_oper { throw std::runtime_error(kBladBazy); });
+  logowanie.zawiedzie(kBladBazy);
   dialogi.odpowiedz({true});
   o->blokowanie->setInterval(1);
   o->blokowanieTimer();

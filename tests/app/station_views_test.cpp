@@ -15,8 +15,8 @@
 namespace vardum::app {
 namespace {
 
-StationConfig przyklad() {
-  StationConfig c;
+StationSettings przyklad() {
+  StationSettings c;
   c.firma = 2;
   c.magazynTowarow = 11;
   c.magazynUslug = 12;
@@ -41,8 +41,8 @@ Categories kategorie() {
 }
 
 TEST(WidokiStacji, SalesAndDatabaseViewsCarryTheStationsValues) {
-  const StationConfig c = przyklad();
-  const sales::StationConfig s = konfiguracjaSprzedazy(c, kategorie());
+  const StationSettings c = przyklad();
+  const sales::SalesView s = konfiguracjaSprzedazy(c, kategorie());
   EXPECT_EQ(s.firma, 2);
   EXPECT_EQ(s.magazynTowarow, 11);
   EXPECT_EQ(s.magazynUslug, 12);

@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """Checks that every quoted include of the libraries stays on its own floor
-or goes down: platform -> util -> db -> session -> fiscal, terminals ->
-guests, reports -> sales -> settings -> app. Logic outside a `ui/` folder
-never includes a window header. Includes still waiting for their move are
-listed in floors_pending.txt; a listed include that is gone must leave the
-list too, so that it only shrinks.
+or goes down: platform -> util -> db -> session -> widgets -> fiscal,
+terminals -> guests, reports -> sales -> settings -> app. The window kit
+(`widgets/`) is a window library: logic outside a `ui/` folder never includes
+a window header, neither of a `ui/` folder nor of the kit.
 
-Usage: check_floors.py <source folder> [pending list]"""
+Usage: check_floors.py <source folder>"""
 
 import pathlib
 import re
@@ -17,6 +16,9 @@ FLOORS = {
     "util": 1,
     "db": 2,
     "session": 3,
+    # The window kit: above the session it implements the dialogs of, below
+    # every library with windows of its own.
+    "widgets": 3.5,
     "fiscal": 4,
     "terminals": 4,
     "guests": 5,
@@ -26,7 +28,14 @@ FLOORS = {
     "app": 8,
 }
 
+# Folders whose files are windows.
+WINDOW_FOLDERS = ("widgets",)
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def is_window(rel):
+    return "/ui/" in rel or rel.split("/", 1)[0] in WINDOW_FOLDERS
 
 
 def problems(root):
@@ -38,7 +47,7 @@ def problems(root):
             rel = path.relative_to(root).as_posix()
             own = FLOORS[folder]
             # Windows and the program's entry point may use windows below them.
-            in_ui = "/ui/" in rel or rel.startswith("app/main/")
+            in_ui = is_window(rel) or rel.startswith("app/main/")
             for line in path.read_text(encoding="utf-8", errors="replace").splitlines():
                 m = INCLUDE.match(line)
                 if not m:
@@ -47,27 +56,16 @@ def problems(root):
                 top = target.split("/", 1)[0]
                 if top not in FLOORS:
                     continue
-                if FLOORS[top] > own or (not in_ui and "/ui/" in target):
+                if FLOORS[top] > own or (not in_ui and is_window(target)):
                     found.add(f"{rel} -> {target}")
     return found
 
 
 def main():
-    root = pathlib.Path(sys.argv[1])
-    pending = set()
-    if len(sys.argv) > 2:
-        for line in pathlib.Path(sys.argv[2]).read_text(encoding="utf-8").splitlines():
-            line = line.strip()
-            if line and not line.startswith("#"):
-                pending.add(line)
-    found = problems(root)
-    climbing = sorted(found - pending)
-    gone = sorted(pending - found)
-    for p in climbing:
+    found = sorted(problems(pathlib.Path(sys.argv[1])))
+    for p in found:
         print(f"include climbs a floor: {p}")
-    for p in gone:
-        print(f"no longer included, remove from the pending list: {p}")
-    return 1 if climbing or gone else 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

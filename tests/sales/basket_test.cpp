@@ -193,7 +193,7 @@ TEST(BillGrid, MarkCountLivesInTheColumnTitle) {
 }
 
 TEST(BillButtons, WzOnlyWithoutPool) {
-  StationConfig s;
+  SalesView s;
   UstawieniaRachunku u;
   u.przenoszenieNaBasen = true;
   auto w = widocznosc(u, s, true);

@@ -169,18 +169,6 @@ TEST(Prawa, CheckQuietOrWithMessage) {
   EXPECT_EQ(baza.zapytaniaOPrawa, przed);
 }
 
-namespace {
-class FakePrompt : public LoginPrompt {
- public:
-  QList<R_oper> wyniki;
-  QList<int> cele;
-  R_oper zaloguj(int cel) override {
-    cele.append(cel);
-    return wyniki.takeFirst();
-  }
-};
-}  // namespace
-
 TEST(Prawa, AuthorisingPattern) {
   FakeStore baza;
   baza.prawa[7] = {205};
@@ -188,28 +176,28 @@ TEST(Prawa, AuthorisingPattern) {
   const R_oper uprawniony{"Kowalski Jan", 7};
   const R_oper bez{"Nowak Anna", 8};
   ScriptedDialogs d;
-  FakePrompt okno;
+  ScriptedLoginPrompt okno;
 
   // The logged-in operator holds the right: no window.
   auto r = autoryzuj(uprawniony, {205}, cel::kRachunek, okno, baza, d);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->id, 7);
-  EXPECT_TRUE(okno.cele.isEmpty());
+  EXPECT_TRUE(okno.cele().isEmpty());
 
   // Otherwise the window with the purpose code, then a check with the message.
-  okno.wyniki = {uprawniony};
+  okno.zaloguje(uprawniony);
   r = autoryzuj(bez, {205}, cel::kUsunieciePozycji, okno, baza, d);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->id, 7);
-  EXPECT_EQ(okno.cele, QList<int>{569});
+  EXPECT_EQ(okno.cele(), QList<int>{569});
 
-  okno.wyniki = {bez};
+  okno.zaloguje(bez);
   EXPECT_FALSE(autoryzuj(bez, {205}, cel::kRachunek, okno, baza, d));
   EXPECT_EQ(d.teksty(), QStringList{QString::fromUtf8("Nie masz uprawnień!")});
 
   // Cancelled: no message.
   d.wyczysc();
-  okno.wyniki = {wyczyscWynik({})};
+  okno.anuluje();
   EXPECT_FALSE(autoryzuj(bez, {205}, cel::kRachunek, okno, baza, d));
   EXPECT_TRUE(d.teksty().isEmpty());
 }
@@ -223,16 +211,16 @@ TEST(Prawa, AlwaysAskingForm) {
   const R_oper uprawniony{"Kowalski Jan", 7};
   const R_oper bez{"Nowak Anna", 8};
   ScriptedDialogs d;
-  FakePrompt okno;
+  ScriptedLoginPrompt okno;
 
-  okno.wyniki = {uprawniony};
+  okno.zaloguje(uprawniony);
   auto r = autoryzujZawsze({149}, cel::kGotowka, okno, baza, d);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->id, 7);
-  EXPECT_EQ(okno.cele, QList<int>{568});
+  EXPECT_EQ(okno.cele(), QList<int>{568});
 
   // Refused: the rights message, nobody authorised.
-  okno.wyniki = {bez};
+  okno.zaloguje(bez);
   EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
   EXPECT_EQ(d.teksty(), QStringList{QString::fromUtf8("Nie masz uprawnień!")});
 
@@ -241,20 +229,22 @@ TEST(Prawa, AlwaysAskingForm) {
   const int zapytan = baza.zapytaniaOPrawa;
   R_oper odrzucony = wyczyscWynik({});
   odrzucony.id = -2;
-  okno.wyniki = {wyczyscWynik({}), odrzucony};
+  okno.anuluje();
+  okno.zaloguje(odrzucony);
   EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
   EXPECT_FALSE(autoryzujZawsze({149}, cel::kKarta, okno, baza, d));
   EXPECT_EQ(baza.zapytaniaOPrawa, zapytan);
   EXPECT_TRUE(d.teksty().isEmpty());
-  EXPECT_EQ(okno.cele, (QList<int>{568, 565, 565, 565}));
+  EXPECT_EQ(okno.cele(), (QList<int>{568, 565, 565, 565}));
 
   // Without a rights check (goods-issue note): whoever logs in, or nothing.
-  okno.wyniki = {bez, wyczyscWynik({})};
+  okno.zaloguje(bez);
+  okno.anuluje();
   r = zalogujDoOperacji(cel::kWZ, okno);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->id, 8);
   EXPECT_FALSE(zalogujDoOperacji(cel::kWZ, okno));
-  EXPECT_EQ(okno.cele.mid(4), (QList<int>{570, 570}));
+  EXPECT_EQ(okno.cele().mid(4), (QList<int>{570, 570}));
   EXPECT_EQ(baza.zapytaniaOPrawa, zapytan);
 }
 

@@ -15,9 +15,9 @@
 
 #include <cstdio>
 
-#include "session/station_config.h"
 #include "platform/ini_file.h"
 #include "sales/tables.h"
+#include "session/station_settings.h"
 
 namespace {
 

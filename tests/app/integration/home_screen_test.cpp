@@ -11,12 +11,12 @@
 
 #include <cstdlib>
 
-#include "session/login_db.h"
-#include "session/station_config.h"
 #include "app/station_views.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
 #include "db/connection.h"
+#include "session/login_db.h"
+#include "session/station_settings.h"
 
 using namespace vardum;
 using namespace vardum::app;
@@ -64,7 +64,7 @@ class EkranGlowny : public ::testing::Test {
 
 TEST_F(EkranGlowny, DemoOperatorLogsInAndSeesTheDemoCategories) {
   platform::SettingsStore ustawienia;
-  StationConfig konfiguracja = readStationConfig(ustawienia, "", true);
+  StationSettings konfiguracja = readStationSettings(ustawienia, "", true);
   konfiguracja.idStacji = "00-11-22-33-44-55";
   const Categories kategorie = readCategories(VARDUM_SOURCE_DIR "/data/shipped/vardum.jxtSK.ini");
   // The demo's station settings reached the station object.
@@ -108,7 +108,7 @@ TEST_F(EkranGlowny, DemoOperatorLogsInAndSeesTheDemoCategories) {
 
 TEST_F(EkranGlowny, WrongPasswordAtStartUpThenQuitEndsTheProgram) {
   platform::SettingsStore ustawienia;
-  const StationConfig konfiguracja = readStationConfig(ustawienia, "", true);
+  const StationSettings konfiguracja = readStationSettings(ustawienia, "", true);
   BazaOperatorow operatorzy(dm_);
   OknoLogowania logowanie(operatorzy, dialogi_, "00-11-22-33-44-55", [] { return CzytnikRFID{}; });
   BazaOknaDb baza(dm_);

@@ -36,7 +36,7 @@ TEST_F(BasketEntry, GoodsWithEachDepositKind) {
           .toString(),
       "bez lodu|1|PA|23|N|Anna Kowalska");
   EXPECT_TRUE(magazynWolny(1));
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
 }
 
 TEST_F(BasketEntry, ServiceWithCompulsoryAndOptionalComponents) {
@@ -121,7 +121,7 @@ TEST_F(BasketEntry, ServiceCodeWhoseRestDoesNotFit32BitsIsABarcode) {
     EXPECT_EQ(t.typ, p.typ) << p.kod;
     EXPECT_EQ(t.id, p.id) << p.kod;
   }
-  EXPECT_TRUE(dialogi.teksty.empty());
+  EXPECT_TRUE(dialogi.teksty().isEmpty());
 }
 
 TEST_F(CrossStationBasket, TwoStationsAddToOneTableAtOnce) {
@@ -129,7 +129,7 @@ TEST_F(CrossStationBasket, TwoStationsAddToOneTableAtOnce) {
   const long double piwo = stan(5), kaw = stan(69);
   constexpr int kIle = 6;
   auto praca = [&](db::TDM1& dm) {
-    Dialogi d;
+    session::ScriptedDialogs d;
     Opcje o;
     TWpisKoszyka w(dm, stacja, op, d, nullptr, o);
     for (int i = 0; i < kIle; ++i) {
@@ -164,8 +164,8 @@ TEST_P(BasketEntryFailure, LeavesNothingBehind) {
   const Wynik r = w.dodaj_do_rachunku(2, 23, "U", 1, -1, false, "");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.komunikat, GetParam().komunikat);
-  ASSERT_EQ(dialogi.teksty.size(), 1u);
-  EXPECT_EQ(dialogi.teksty[0], GetParam().komunikat);
+  ASSERT_EQ(dialogi.teksty().size(), 1);
+  EXPECT_EQ(dialogi.teksty()[0], QString::fromUtf8(GetParam().komunikat));
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK"), 0);
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK_POW"), 0);
   EXPECT_EQ(liczba("select count(*) from KAUCJE"), 0);

@@ -88,9 +88,9 @@ TEST_F(BillOps, DeletingMarkedRowsGivesStockBackAndWritesOffEachRow) {
   rach->pokaz(1);
   rach->przelaczZaznaczenie(0);
   rach->przelaczZaznaczenie(1);
-  dialogi.odpowiedzi = {true};
+  dialogi.odpowiedz({true});
   ASSERT_TRUE(ops->usun(przyczyna).ok);
-  EXPECT_EQ(dialogi.teksty.at(0), "Czy skasować: 2 pozycje ?");
+  EXPECT_EQ(dialogi.teksty().at(0), QString::fromUtf8("Czy skasować: 2 pozycje ?"));
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK"), 1);
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK_POW"), 0);
   EXPECT_EQ(liczba("select count(*) from KAUCJE"), 0);
@@ -106,7 +106,7 @@ TEST_F(BillOps, DeletionBeforeTheCutOffDateIsRefusedAsAWhole) {
   exec("update MAGAZYN set OZCW = dateadd(1 day to localtimestamp) where ID = 1");
   rach->pokaz(1);
   rach->odwrocWszystkie();
-  dialogi.odpowiedzi = {true};
+  dialogi.odpowiedz({true});
   const Wynik w = ops->usun(przyczyna);
   EXPECT_EQ(w.komunikat, "Nie można usunąć, operacja zaburzyłaby cenę ważoną");
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK"), 2);
@@ -142,7 +142,7 @@ TEST_F(BillOps, DividingARowSharesDepositsAndStock) {
   // Removing one part gives back exactly its share.
   rach->odswiez();
   rach->ustawBiezacy(2);
-  dialogi.odpowiedzi = {true};
+  dialogi.odpowiedz({true});
   ASSERT_TRUE(ops->usun(przyczyna).ok);
   EXPECT_NEAR(static_cast<double>(stan(5)), static_cast<double>(piwo + 1), 1e-6);
 }
@@ -174,21 +174,21 @@ TEST_F(BillOps, MovingRowsTakesTheTargetTablesLock) {
   {
     db::TUnikat u(*inna);
     ASSERT_TRUE(u.Dodaj("JXTsp_BAR1", 8, 2, 0));
-    dialogi.odpowiedzi = {true};
+    dialogi.odpowiedz({true});
     const Wynik w = ops->przenies(s);
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(w.komunikat.rfind("Sprzedaż na stolik odbywa się na ", 0), 0u);
     EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK where STOLIK = 1"), 2);
   }
-  dialogi.teksty.clear();
-  dialogi.odpowiedzi = {true};
+  dialogi.wyczysc();
+  dialogi.odpowiedz({true});
   ASSERT_TRUE(ops->przenies(s).ok);
-  EXPECT_EQ(dialogi.teksty.at(0), "Czy przenieść 1 pozycję?");
+  EXPECT_EQ(dialogi.teksty().at(0), QString::fromUtf8("Czy przenieść 1 pozycję?"));
   EXPECT_EQ(liczba("select count(*) from JXT_KOSZYK where STOLIK = 8"), 1);
   db::TUnikat u(*inna);
   EXPECT_TRUE(u.Dodaj("JXTsp_BAR1", 8, 2, 0));  // released
   s.cel = 1;                                    // the same table: nothing
-  dialogi.odpowiedzi = {true};
+  dialogi.odpowiedz({true});
   EXPECT_FALSE(ops->przenies(s).ok);
 }
 

@@ -8,6 +8,7 @@
 #include "sales/bill.h"
 #include "sales/bill_ops.h"
 #include "sales/dialogs.h"
+#include "session/dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <deque>
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace vardum::sales::testing {
-
-class Dialogi : public session::Dialogs {
- public:
-  std::deque<bool> odpowiedzi;
-  std::vector<std::string> teksty;
-  bool pytanie(bool dwa, const QString& tekst, bool) override {
-    teksty.push_back(tekst.toStdString());
-    if (!dwa || odpowiedzi.empty()) return !dwa;
-    const bool o = odpowiedzi.front();
-    odpowiedzi.pop_front();
-    return o;
-  }
-  void czekaj(int) override {}
-  void czekaj_off() override {}
-};
 
 class Opcje : public db::OpcjePowiazanych {
  public:
@@ -82,8 +68,8 @@ class Przyczyna : public PrzyczynaZmiany {
   std::optional<std::string> pytaj() override { return tekst; }
 };
 
-inline StationConfig demoStacja() {
-  StationConfig s;
+inline SalesView demoStacja() {
+  SalesView s;
   s.firma = 1;
   s.magazynTowarow = 1;
   s.magazynUslug = 2;
@@ -130,9 +116,9 @@ class SalesTest : public vardum::testing::DatabaseTest {
     return u.Dodaj("MAG_SPIS", magazyn, 1, 0);
   }
 
-  StationConfig stacja;
+  SalesView stacja;
   session::R_oper op;
-  Dialogi dialogi;
+  session::ScriptedDialogs dialogi;
   Opcje opcje;
   Autoryzuj autoryzacja;
   Przyczyna przyczyna;

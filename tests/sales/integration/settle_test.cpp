@@ -32,18 +32,6 @@ namespace {
 namespace k = komunikaty_paragonu;
 using db::Value;
 
-class Dialogi : public session::Dialogs {
- public:
-  QStringList teksty;
-  int czekania = 0;
-  bool pytanie(bool, const QString& tekst, bool) override {
-    teksty << tekst;
-    return true;
-  }
-  void czekaj(int) override { ++czekania; }
-  void czekaj_off() override {}
-};
-
 struct Druk : DrukFiskalny {
   bool wynik = true;
   QString operatorDruku = QStringLiteral("Kowalska Anna");
@@ -249,9 +237,10 @@ class Rozliczenie : public vardum::testing::DatabaseTest {
   db::Tdm1Hooks haki;
   QTemporaryDir konfiguracja;
   std::unique_ptr<db::TDM1> dm;
-  StationConfig stacja;
+  SalesView stacja;
   UstawieniaRozliczenia ust;
-  Dialogi dialogi;
+  // Every question of the settlement is answered "yes".
+  session::ScriptedDialogs dialogi{true};
   Druk druk;
   Reszta reszta;
   session::R_oper op;
@@ -263,8 +252,8 @@ TEST_F(Rozliczenie, CashReceiptWritesEveryRow) {
   const int inny = wiersz(4, "Herbata zielona", "8.00", "1", "8", "M", 2);
   auto r = rozliczenie();
   const WynikParagonu w = r.zatwierdz_paragon(op, dane(3), -1, 0, 0, 47.50L);
-  ASSERT_TRUE(w.zakonczony) << dialogi.teksty.join("|").toStdString();
-  EXPECT_TRUE(dialogi.teksty.isEmpty()) << dialogi.teksty.join("|").toStdString();
+  ASSERT_TRUE(w.zakonczony) << dialogi.teksty().join("|").toStdString();
+  EXPECT_TRUE(dialogi.teksty().isEmpty()) << dialogi.teksty().join("|").toStdString();
   EXPECT_EQ(w.kod, 0);
   EXPECT_EQ(w.numer, 1);
   EXPECT_TRUE(w.zafiskalizowany);
@@ -451,8 +440,8 @@ TEST_P(RozliczenieAwaria, LeavesNothingBehind) {
   const WynikParagonu w = r.zatwierdz_paragon(op, dane(3, "7751001452"), -1, 0, 0, 47.50L);
   EXPECT_FALSE(w.zakonczony);
   EXPECT_EQ(w.kod, a.kod);
-  ASSERT_EQ(dialogi.teksty.size(), 1);
-  EXPECT_EQ(dialogi.teksty[0].toStdString().substr(0, a.komunikat.size()), a.komunikat);
+  ASSERT_EQ(dialogi.teksty().size(), 1);
+  EXPECT_EQ(dialogi.teksty()[0].toStdString().substr(0, a.komunikat.size()), a.komunikat);
   EXPECT_TRUE(druk.wydrukowane.empty());
   blokada.reset();
   if (!a.sql.empty() && a.sql.find("on transaction commit") != std::string::npos) exec("drop trigger T_TEST");
@@ -494,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Rozliczenie, NoRowsOnTheTable) {
   auto r = rozliczenie();
   EXPECT_FALSE(r.zatwierdz_paragon(op, dane(9), -1, 0, 0, 10).zakonczony);
-  EXPECT_EQ(dialogi.teksty, QStringList{QString::fromUtf8(k::kBrakPozycji)});
+  EXPECT_EQ(dialogi.teksty(), QStringList{QString::fromUtf8(k::kBrakPozycji)});
   EXPECT_EQ(ile("DET_NAG"), 0);
 }
 
@@ -518,7 +507,8 @@ TEST_F(Rozliczenie, FailedPrintLeavesTheReceiptStoredNotFiscalised) {
 TEST_F(Rozliczenie, CardWindowCancelledStoresNothing) {
   const Stol s = stol3();
   struct Wroc : OknoPlatnosciKarta {
-    std::optional<PodzialPlatnosci> pokaz(const session::R_oper&, char typ, int id, PodzialPlatnosci p) override {
+    std::optional<PodzialPlatnosci> pokaz(const session::R_oper&, char typ, int id,
+                                          PodzialPlatnosci p) override {
       EXPECT_EQ(typ, 'P');
       EXPECT_GT(id, 0);
       EXPECT_EQ(p, (PodzialPlatnosci{4750, 0}));
@@ -530,7 +520,7 @@ TEST_F(Rozliczenie, CardWindowCancelledStoresNothing) {
   r.ustawOknoKarty(&okno);
   const WynikParagonu w = r.zatwierdz_paragon(op, dane(3), -1, 0, 47.50L, 0);
   EXPECT_FALSE(w.zakonczony);
-  EXPECT_EQ(dialogi.teksty, QStringList{QString::fromUtf8(k::kBladTerminala)});
+  EXPECT_EQ(dialogi.teksty(), QStringList{QString::fromUtf8(k::kBladTerminala)});
   nicNiePozostalo(s);
 }
 
@@ -566,7 +556,7 @@ TEST_F(Rozliczenie, ButtonsAlwaysAskWhoTakesTheMoney) {
               (std::vector<Autoryzuj::Wywolanie>{{Autoryzuj::Forma::Zawsze, kPrawoRozliczenia, p.cel}}));
     EXPECT_EQ(w.wykonano, p.zgoda);
     if (p.zgoda) {
-      ASSERT_TRUE(w.paragon.zakonczony) << dialogi.teksty.join("|").toStdString();
+      ASSERT_TRUE(w.paragon.zakonczony) << dialogi.teksty().join("|").toStdString();
       const std::string nag = std::to_string(w.paragon.idNaglowka);
       EXPECT_EQ(jeden("select ID_ZATWIERDZIL from DET_NAG where ID = " + nag).toInt(), 2);
       EXPECT_EQ(jeden("select ID_FISKAL from DET_NAG where ID = " + nag).toInt(), 2);
@@ -610,7 +600,7 @@ TEST_F(RozliczenieKarta, CardPaymentOnTheTerminal) {
   auto r = rozliczenie();
   r.ustawOknoKarty(okno.get());
   const WynikParagonu w = r.zatwierdz_paragon(op, dane(3), -1, 0, 47.50L, 0);
-  ASSERT_TRUE(w.zakonczony) << dialogi.teksty.join("|").toStdString();
+  ASSERT_TRUE(w.zakonczony) << dialogi.teksty().join("|").toStdString();
   EXPECT_FALSE(w.zmianaPodzialu);
   const std::string nag = std::to_string(w.idNaglowka);
   EXPECT_EQ(ile("DET_NAG_PL", "ID_NAG = " + nag), 1);
@@ -627,7 +617,7 @@ TEST_F(RozliczenieKarta, CashierMovesPartOfTheCardToCash) {
   auto r = rozliczenie();
   r.ustawOknoKarty(okno.get());
   const WynikParagonu w = r.zatwierdz_paragon(op, dane(3), -1, 0, 10.00L, 0);
-  ASSERT_TRUE(w.zakonczony) << dialogi.teksty.join("|").toStdString();
+  ASSERT_TRUE(w.zakonczony) << dialogi.teksty().join("|").toStdString();
   EXPECT_TRUE(w.zmianaPodzialu);
   EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'K'").toString(), "6");
   EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'G'").toString(), "4");
@@ -646,7 +636,7 @@ TEST_F(RozliczenieKarta, DeclinedPaymentStoresNothingAsPaid) {
   auto r = rozliczenie();
   r.ustawOknoKarty(okno.get());
   EXPECT_FALSE(r.zatwierdz_paragon(op, dane(3), -1, 0, 47.50L, 0).zakonczony);
-  EXPECT_EQ(dialogi.teksty, QStringList{QString::fromUtf8(k::kBladTerminala)});
+  EXPECT_EQ(dialogi.teksty(), QStringList{QString::fromUtf8(k::kBladTerminala)});
   EXPECT_EQ(ile("KARTA_POTW_ZAPL", "STATUS = 'T'"), 0);
   nicNiePozostalo(s);
 }
@@ -659,9 +649,9 @@ TEST_F(RozliczenieKarta, ChargedCardButSaleNotStoredIsToldPlainly) {
   auto r = rozliczenie();
   r.ustawOknoKarty(okno.get());
   EXPECT_FALSE(r.zatwierdz_paragon(op, dane(3), -1, 0, 47.50L, 0).zakonczony);
-  ASSERT_EQ(dialogi.teksty.size(), 1);
-  EXPECT_TRUE(dialogi.teksty[0].contains(QStringLiteral("Karta została obciążona kwotą 47,50 zł")))
-      << dialogi.teksty[0].toStdString();
+  ASSERT_EQ(dialogi.teksty().size(), 1);
+  EXPECT_TRUE(dialogi.teksty()[0].contains(QStringLiteral("Karta została obciążona kwotą 47,50 zł")))
+      << dialogi.teksty()[0].toStdString();
   // The terminal's approval stays recorded; nothing else does.
   EXPECT_EQ(ile("KARTA_POTW_ZAPL", "STATUS = 'T'"), 1);
   nicNiePozostalo(s);
@@ -713,7 +703,7 @@ TEST_F(Rozliczenie, TwoStationsAtOnceGetConsecutiveNumbers) {
   for (int i = 0; i < 2; ++i) {
     watki.emplace_back([&, i] {
       auto s = database().openStation(i == 0 ? "00-11-22-33-44-55" : "66-77-88-99-AA-BB");
-      Dialogi d;
+      session::ScriptedDialogs d{true};
       Druk nic;
       TRozliczenie r(*s, stacja, ust, d, nic);
       r.ustawZegar([this] { return czas; });

@@ -8,11 +8,11 @@
 
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
-#include "sales/ui/dialogi_pozycji.h"
-#include "sales/ui/dok_wyd.h"
-#include "sales/ui/obrazki.h"
-#include "sales/ui/rachunek_szcz.h"
-#include "sales/ui/us_powiazane.h"
+#include "sales/ui/bill_row_dialogs.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/issue_document_window.h"
+#include "sales/ui/related_goods_window.h"
+#include "sales/ui/sales_pictures.h"
 #include "sales_window_fixture.h"
 
 namespace vardum::testing {

@@ -14,32 +14,12 @@
 #include <deque>
 #include <functional>
 
-#include "session/login_db.h"
 #include "db/script_runner.h"
-#include "sales/ui/kontekst.h"
+#include "sales/ui/sales_context.h"
+#include "session/login_db.h"
 #include "tests/support/test_database.h"
 
 namespace vardum::testing {
-
-// The log-in window as a test answers it: each log-in takes the next answer
-// (an operator, or a cleared record for a cancel); with none left the
-// station's operator logs in. The purpose codes asked are kept.
-class LogowanieTestowe : public session::LoginPrompt {
- public:
-  explicit LogowanieTestowe(const session::R_oper& domyslny) : FDomyslny(domyslny) {}
-  std::deque<session::R_oper> odpowiedzi;
-  std::vector<int> cele;
-  session::R_oper zaloguj(int cel) override {
-    cele.push_back(cel);
-    if (odpowiedzi.empty()) return FDomyslny;
-    session::R_oper o = odpowiedzi.front();
-    odpowiedzi.pop_front();
-    return o;
-  }
-
- private:
-  const session::R_oper& FDomyslny;
-};
 
 class DrukBonowTestowy : public sales::DrukBonow {
  public:
@@ -66,6 +46,7 @@ class SalesWindowTest : public DatabaseTest {
     oper.nazwisko = QString::fromUtf8("Anna Kowalska");
     oper.id = 1;
     oper.fk_prefix = "PA";
+    logowanie.domyslny = oper;
     operatorzy = std::make_unique<session::BazaOperatorow>(station());
     autoryzacja = std::make_unique<sales::AutoryzacjaOkna>(logowanie, *operatorzy, dialogi);
     k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
@@ -95,10 +76,11 @@ class SalesWindowTest : public DatabaseTest {
       f.write(("[STOLIK" + std::to_string(n) + "]\r\nnazwa=" + nazwa + "\r\n").c_str());
   }
 
-  sales::StationConfig stacja;
+  sales::SalesView stacja;
   session::R_oper oper;
   session::ScriptedDialogs dialogi;
-  LogowanieTestowe logowanie{oper};
+  // With its script used up, the station's operator logs in.
+  session::ScriptedLoginPrompt logowanie;
   std::unique_ptr<session::BazaOperatorow> operatorzy;
   std::unique_ptr<sales::AutoryzacjaOkna> autoryzacja;
   DrukBonowTestowy druk;

@@ -16,15 +16,15 @@
 #include "platform/settings_store.h"
 #include "sales/basket_entry.h"
 #include "sales/nip.h"
-#include "sales/ui/operacje_rozliczenia.h"
-#include "sales/ui/rachunek_szcz.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/related_goods_window.h"
+#include "sales/ui/settlement_operations.h"
 #include "sales/ui/settlement_windows.h"
-#include "sales/ui/us_powiazane.h"
 #include "sales_window_fixture.h"
 #include "terminals/ui/plat_karta.h"
 #include "tools/sim-printer/sim_printer.h"
 #include "tools/sim-terminal/symulator.h"
-#include "util/ui/time_out.h"
+#include "widgets/time_out.h"
 
 namespace vardum::testing {
 namespace {
@@ -200,13 +200,13 @@ TEST_F(SettleWindow, SettleButtonsAlwaysAskTheLogIn) {
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.co);
     dodaj(stolik, 1, 1);  // 7.00
-    logowanie.cele.clear();
-    logowanie.odpowiedzi = {p.kto};
+    logowanie.wyczysc();
+    logowanie.zaloguje(p.kto);
     dialogi.wyczysc();
     const long long paragonow = ile("select count(*) from DET_NAG");
     QString doZaplaty;
     const bool zamkniety = rozliczPrzyciskiem(stolik, p.przycisk, doZaplaty);
-    EXPECT_EQ(logowanie.cele, std::vector<int>{p.cel});
+    EXPECT_EQ(logowanie.cele(), QList<int>{p.cel});
     const std::string stol = std::to_string(stolik);
     if (p.kto.id == piotr.id) {
       EXPECT_TRUE(zamkniety) << dialogi.teksty().join("|").toStdString();
@@ -287,12 +287,12 @@ TEST_F(SettleWindow, QuickAmountsComeFromTheProgramFolder) {
 TEST_F(SettleWindow, CardWindowTimesOutOnlyWhenIdle) {
   platform::SettingsStore().writeString("Program", "TerminalKartPlatniczychIP", "127.0.0.1");
   qint64 teraz = 1'000'000;
-  util::TTimeOut::ustawZegar([&teraz] { return teraz; });
+  widgets::TTimeOut::ustawZegar([&teraz] { return teraz; });
   dodaj(14, 1, 1);  // 7.00
   bool otwarte = false, poPisaniu = false, przedKoncem = false;
   gdyOkno<terminals::Tplat_karta>([&](terminals::Tplat_karta* w) {
     otwarte = true;
-    auto* t = w->findChild<util::TTimeOut*>();
+    auto* t = w->findChild<widgets::TTimeOut*>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->TimeOut(), 600);
     EXPECT_EQ(t->TimeOutFlash(), 5);
@@ -310,11 +310,11 @@ TEST_F(SettleWindow, CardWindowTimesOutOnlyWhenIdle) {
     teraz += 1'000;
     t->tick();  // time is up: "Wróć"
     // The bill window's own time-out must not see the jumps of this clock.
-    util::TTimeOut::ustawZegar({});
+    widgets::TTimeOut::ustawZegar({});
   });
   QString doZaplaty;
   EXPECT_FALSE(rozliczPrzyciskiem(14, &Trachunek_szcz::karta, doZaplaty));
-  util::TTimeOut::ustawZegar({});  // also when the window never opened
+  widgets::TTimeOut::ustawZegar({});  // also when the window never opened
   EXPECT_TRUE(otwarte);
   EXPECT_TRUE(poPisaniu);
   EXPECT_TRUE(przedKoncem);

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "sales/basket_entry.h"
-#include "sales/ui/lista.h"
-#include "sales/ui/obrazki.h"
-#include "sales/ui/r_edycja.h"
-#include "sales/ui/rachunek_szcz.h"
-#include "sales/ui/us_powiazane.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/product_list_window.h"
+#include "sales/ui/related_goods_window.h"
+#include "sales/ui/sales_pictures.h"
+#include "sales/ui/tables_window.h"
 #include "sales_window_fixture.h"
 
 namespace vardum::testing {
