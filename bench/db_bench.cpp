@@ -52,5 +52,3 @@ void BM_InsertCommit(benchmark::State& state) {
 BENCHMARK(BM_InsertCommit);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -64,6 +64,44 @@ inline constexpr const char* kWydrukDrukarka =
 // Order-ticket number
 inline constexpr const char* kNumerBonu = "select GEN_ID(JXT_WYDRUK,1) as NUMER from rdb$database";
 
+// Tablet print requests, mode "Z": the marked rows of each table and printer
+inline constexpr const char* kTabletZaznaczone =
+    "select K.ID_SPRZEDAZY, K.STOLIK, coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK,\r\n       list(K.ID) as "
+    "ZAZNACZONE, max(iif(K.WYDRUK_NR is null, 'T', 'N')) as SA_NOWE\r\nfrom JXT_KOSZYK K\r\nleft join "
+    "MAGAZYN M "
+    "on M.ID = K.ID_MAG and K.TYP = 'M'\r\nleft join USLUGI U on U.ID = K.ID_MAG and K.TYP = 'U'\r\nwhere "
+    "K.ID_SPRZEDAZY = :ID_SPRZEDAZY\r\n      and coalesce(U.BONOWNIK, M.BONOWNIK) <> ''\r\n      and "
+    "K.WYDRUK = "
+    "'Z'\r\ngroup by 1, 2, 3\r\norder by 1, 2, 3";
+
+// Tablet print requests, modes "W" (all rows) and "T" (new rows): the rows
+// of each table, printer and mark; the ids of the mark's rows come along so
+// that its ticket and marks stay within them.
+inline std::string tabletZnaki(const char* znaki) {
+  return std::string(
+             "select K.ID_SPRZEDAZY, K.STOLIK, coalesce(U.BONOWNIK, M.BONOWNIK) as BONOWNIK, K.WYDRUK,\r\n   "
+             "    "
+             "max(iif(K.WYDRUK_NR is null, 'T', 'N')) as SA_NOWE, list(K.ID) as ZAZNACZONE\r\nfrom "
+             "JXT_KOSZYK "
+             "K\r\nleft join MAGAZYN M on M.ID = K.ID_MAG and\r\n      K.TYP = 'M'\r\nleft join USLUGI U on "
+             "U.ID "
+             "= K.ID_MAG and\r\n      K.TYP = 'U'\r\nwhere K.ID_SPRZEDAZY = :ID_SPRZEDAZY and\r\n      "
+             "coalesce(U.BONOWNIK, M.BONOWNIK) <> '' and\r\n      K.WYDRUK in (") +
+         znaki + ")\r\ngroup by 1, 2, 3, 4\r\norder by 1, 2, 3, 4";
+}
+inline const std::string kTabletWszystkie = tabletZnaki("'W', 'w'");
+inline const std::string kTabletNowe = tabletZnaki("'T', 't'");
+
+// Tablet print requests: the printed rows of a table and printer back to "N"
+// with their first order number (completed with an id filter)
+inline constexpr const char* kTabletOznacz =
+    "update JXT_KOSZYK K\r\nset K.WYDRUK = 'N',\r\n    K.WYDRUK_NR = coalesce(K.WYDRUK_NR, iif(cast(:NR as "
+    "D_INTEGER) > 0, cast(:NR as D_INTEGER), null))\r\nwhere K.ID_SPRZEDAZY = :ID_SPRZEDAZY\r\n      and "
+    "K.STOLIK = :STOLIK\r\n      and coalesce((select U.BONOWNIK from USLUGI U where U.ID = K.ID_MAG and "
+    "K.TYP "
+    "= 'U'),\r\n        (select M.BONOWNIK from MAGAZYN M where M.ID = K.ID_MAG and K.TYP = 'M')) = "
+    ":BONOWNIK";
+
 // Back-office setting by field name
 inline constexpr const char* kUstawienieBazy = "select P_STRING100 from POMOCNICZA where POLE = :POLE";
 
@@ -209,6 +247,10 @@ inline ListaSql lista() {
       {"Printout history: parameters", kWydrukParametry},
       {"Printout history: printer and export records", kWydrukDrukarka},
       {"Order-ticket number", kNumerBonu},
+      {"Tablet print requests: marked rows", kTabletZaznaczone},
+      {"Tablet print requests: all rows", kTabletWszystkie},
+      {"Tablet print requests: new rows", kTabletNowe},
+      {"Tablet print requests: mark printed", std::string(kTabletOznacz) + " and (K.ID in (1,2))"},
       {"Back-office setting by field name", kUstawienieBazy},
       {"Station description: read", kOpisKomputera},
       {"Station description: write", kNadajOpisKomputera},

@@ -86,6 +86,10 @@ struct DaneRaportuDziennego {
 DaneRaportuDziennego czytajRaportDzienny(db::TDM1& dm, int firma, const std::string& seria, QDate od,
                                          QDate doDnia);
 
+// The statements `czytajRaportDzienny` runs, in its order (parameters DT1,
+// DT2, FIRMA, SERIA, SERIA1 where used; ID of the logo's firm).
+std::vector<std::string> zapytaniaRaportuDziennego();
+
 // The seven sections as one document: `tytul` describes the report,
 // `podpis_wydruku` goes into every page footer, `tlo` is who prepared it.
 ModelWydruku ukladRaportuDziennego(const DaneRaportuDziennego& d, const util::TWydruk& td,

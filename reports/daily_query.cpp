@@ -240,6 +240,13 @@ const char* kZapytanieKorektKarnetow =
     "where KK.DATA_WPISU >= :DT1 and KK.DATA_WPISU < :DT2 and KK.FIRMA = :FIRMA and KK.SERIA = :SERIA\r\n"
     "order by KK.DATA_WPISU, KK.NR";
 
+constexpr const char* kZapytanieLogo = "select LOGO from FIRMA where ID = :ID";
+
+std::vector<std::string> zapytaniaRaportuDziennego() {
+  return {zapytanieKategorii(),  kZapytanieAnulowanych,    kZapytanieKorekt,
+          zapytanieFiskalnych(), kZapytanieKorektKarnetow, kZapytanieLogo};
+}
+
 DaneRaportuDziennego czytajRaportDzienny(db::TDM1& dm, int firma, const std::string& seria, QDate od,
                                          QDate doDnia) {
   DaneRaportuDziennego d;
@@ -322,7 +329,7 @@ DaneRaportuDziennego czytajRaportDzienny(db::TDM1& dm, int firma, const std::str
     d.korektyKarnetow.push_back(std::move(p));
   }
 
-  db::Query logo(tr, "select LOGO from FIRMA where ID = :ID");
+  db::Query logo(tr, kZapytanieLogo);
   logo.setParam("ID", firma);
   logo.open();
   if (!logo.isEmpty() && !logo.field("LOGO").isNull()) {

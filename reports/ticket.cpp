@@ -73,6 +73,8 @@ std::string zapytanieBonu(const ParametryBonu& p) {
       break;
     case TJakie::Nowe:
       s += "and WYDRUK_NR is null\r\n";
+      // Narrowed to the rows of a request (the tablets' print marks).
+      if (!p.lista_id.empty()) s += "and " + p.lista_id + "\r\n";
       break;
     case TJakie::Wszystkie:
       // The course letter is a value of the caller's course list; quotes are
@@ -84,6 +86,7 @@ std::string zapytanieBonu(const ParametryBonu& p) {
       } else {
         s += "\r\n";
       }
+      if (!p.lista_id.empty()) s += "and " + p.lista_id + "\r\n";
       break;
   }
   s += "group by 1,2,3,4,5,6,7,8,9,10,11,12\r\n";

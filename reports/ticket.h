@@ -24,7 +24,8 @@ enum class TJakie { Wszystkie, Wybrane, Nowe };
 // The ticket's fields, set by the caller before printing.
 struct ParametryBonu {
   TJakie jakie = TJakie::Nowe;
-  std::string lista_id;         // Wybrane: SQL condition selecting the chosen rows
+  std::string lista_id;         // SQL condition selecting the chosen rows (Wybrane); narrows the others
+                                // to a request's rows when set
   std::string kolejnosc;        // course letter: a release ticket for that course
   std::string wybranaDrukarka;  // the preparation point's printer name
   int nr_nowe = 0;              // number of the order being sent, 0 when none

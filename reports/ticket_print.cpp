@@ -66,12 +66,21 @@ bool WynikZamowienia::zadna() const {
   return std::none_of(drukarki.begin(), drukarki.end(), [](const auto& d) { return d.wydrukowano; });
 }
 
+std::string nieWydrukowano(const std::string& drukarka, const std::string& blad) {
+  return kNieWydrukowanoNaDrukarce + drukarka + (blad.empty() ? std::string() : " (" + blad + ")");
+}
+
+bool WynikZamowienia::cosWydrukowano() const {
+  return std::any_of(drukarki.begin(), drukarki.end(),
+                     [](const auto& d) { return d.wydrukowano && !d.pusty; });
+}
+
 std::string WynikZamowienia::komunikat() const {
   std::string t;
   for (const WynikDrukarki& d : drukarki) {
     if (d.wydrukowano) continue;
     if (!t.empty()) t += "\r\n";
-    t += kNieWydrukowanoNaDrukarce + d.drukarka + (d.blad.empty() ? std::string() : " (" + d.blad + ")");
+    t += nieWydrukowano(d.drukarka, d.blad);
   }
   return t;
 }
@@ -103,6 +112,7 @@ WynikZamowienia wyslijZamowienie(db::TDM1& dm, const db::StationContext& stacja,
       const WynikBonu w = bon.drukuj();
       wd.blad = w.blad;
       wd.wydrukowano = w.wydrukowano || w.pusty;
+      wd.pusty = w.pusty;
       if (w.wydrukowano) {
         db::Transaction tr = dm.newTransaction(db::TxKind::Write);
         db::oznacz_wydrukowane(tr, w.wiersze, p.nr_nowe);

@@ -72,8 +72,9 @@ struct ZamowienieStolika {
 
 struct WynikDrukarki {
   std::string drukarka;
-  bool wydrukowano = false;
-  int nr = 0;  // order number given (0: none)
+  bool wydrukowano = false;  // accepted, or nothing to print
+  bool pusty = false;        // the printer had no rows: nothing printed
+  int nr = 0;                // order number given (0: none)
   std::string blad;
 };
 
@@ -81,11 +82,15 @@ struct WynikZamowienia {
   std::vector<WynikDrukarki> drukarki;
   bool wszystkie() const;
   bool zadna() const;
+  // Some printer received a ticket.
+  bool cosWydrukowano() const;
   // For the operator: one line per printer that failed; empty when none did.
   std::string komunikat() const;
 };
 
 inline constexpr const char* kNieWydrukowanoNaDrukarce = "Nie wydrukowano zamówienia na drukarce ";
+// The operator's line for a ticket `drukarka` did not print, with the reason.
+std::string nieWydrukowano(const std::string& drukarka, const std::string& blad);
 
 // Per printer: reads its rows, numbers the order when it has rows never sent,
 // prints, and commits the marks of the printed rows only when the job was

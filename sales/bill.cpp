@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kZapiszKolejnosc = "update JXT_KOSZYK set KOLEJNOSC = :KOLEJNOSC where ID = :ID";
 constexpr const char* kZapiszPodrachunek = "update JXT_KOSZYK set PODRACHUNEK = :PODRACHUNEK where ID = :ID";
 constexpr const char* kPodrachunekJeden = "update JXT_KOSZYK set PODRACHUNEK = '1' where ID = :ID";
-constexpr const char* kZapiszWydrukNr = "update JXT_KOSZYK set WYDRUK_NR = :WYDRUK_NR where (ID = :ID)";
 
 int kursZTekstu(const std::string& s) {
   const auto v = util::ParseNumber(s);
@@ -335,68 +334,56 @@ Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dial
     bon.margines = margines;
     bon.tytul = tytul;
     bon.drukarka = drukarka;
+    bon.bar = FStacja.idSprzedazy();
     return bon;
   };
   const auto drukarki = drukarkiWierszy(dotyczy, druk);
-  const std::string filtr = rodzaj == RodzajBonu::Wybrane ? filtr_pozycji("K.", true) : std::string();
+  std::string bledy;  // one line per printer that did not print
+  auto dopisz = [&](const std::string& t) {
+    if (t.empty()) return;
+    if (!bledy.empty()) bledy += "\r\n";
+    bledy += t;
+  };
   bool wydrukowano = false;
   if (!drukarki.empty()) {
-    db::Transaction tr = FDm.newTransaction(db::TxKind::Write);
-    db::Statement st(tr, kZapiszWydrukNr);
-    for (const auto& drukarka : drukarki) {
-      int n = db::zwroc_nr_bonu(FDm);
-      std::vector<int> nowe;  // never-printed rows of this printer
-      int pierwszyNr = 0;
-      bool pierwszyZnany = false;
-      for (int i = 0; i < static_cast<int>(FWiersze.size()); ++i) {
-        if (FWiersze[i].bonownik != drukarka) continue;
-        if (nowy(i))
-          nowe.push_back(i);
-        else if (!pierwszyZnany) {
-          pierwszyNr = *FWiersze[i].wydrukNr;
-          pierwszyZnany = true;
-        }
-      }
-      if (nowe.empty()) n = 0;
-      BonZamowienia bon = bonStolika(rodzaj, "Zamówienie na kuchnię", drukarka);
-      bon.filtr = filtr;
-      bon.nr_nowe = n;
-      druk.drukuj(bon);
-      wydrukowano = true;
-      const int m = n > 0 ? n : pierwszyNr;
-      for (int i : nowe) {
-        if (rodzaj == RodzajBonu::Wybrane && !zaznaczony(i)) continue;
-        st.setParam("WYDRUK_NR", m);
-        st.setParam("ID", FWiersze[i].id);
-        st.execute();
-      }
-    }
-    tr.commit();
+    BonZamowienia bon = bonStolika(rodzaj, "Zamówienie na kuchnię", std::string());
+    bon.filtr = rodzaj == RodzajBonu::Wybrane ? filtr_pozycji("K.", true) : std::string();
+    const reports::WynikZamowienia w = druk.zamowienie(bon, drukarki);
+    wydrukowano = w.cosWydrukowano();
+    dopisz(w.komunikat());
   }
   bool kopia = false;
   if (wybor.kopia) {
     BonZamowienia bon = bonStolika(RodzajBonu::Wszystkie, "Kopia zamówienia", wybor.drukarkaKopii);
     bon.dodatkowaKopia = true;
-    druk.drukuj(bon);
-    kopia = true;
+    const reports::WynikBonu w = druk.drukuj(bon);
+    kopia = w.wydrukowano;
+    if (!w.wydrukowano && !w.pusty) dopisz(reports::nieWydrukowano(wybor.drukarkaKopii, w.blad));
   }
   odswiez();
-  if (!wydrukowano && !kopia) return Wynik::sukces();
-  std::string tekst = "Wydrukowano ";
-  if (wydrukowano) tekst += "zamówienie ";
-  if (wydrukowano && kopia) tekst += "oraz ";
-  if (kopia) tekst += "kopię zamówienia ";
-  dialogi.komunikat(QString::fromStdString(tekst));
+  std::string tekst;
+  if (wydrukowano || kopia) {
+    tekst = "Wydrukowano ";
+    if (wydrukowano) tekst += "zamówienie ";
+    if (wydrukowano && kopia) tekst += "oraz ";
+    if (kopia) tekst += "kopię zamówienia ";
+    dialogi.komunikat(QString::fromStdString(tekst));
+  }
+  if (!bledy.empty()) {
+    dialogi.komunikat(QString::fromStdString(bledy));
+    return Wynik::blad(bledy);
+  }
   return Wynik::sukces(tekst);
 }
 
-void TRachunek::bonKolejnosci(DrukBonow& druk, const std::string& opisStolika) {
+Wynik TRachunek::bonKolejnosci(DrukBonow& druk, session::Dialogs& dialogi, const std::string& opisStolika) {
   odswiez();
-  if (FBiezacy < 0) return;
+  if (FBiezacy < 0) return Wynik::sukces();
   const int kurs = kolejnosc(FBiezacy);
   std::vector<int> dotyczy;
   for (int i = 0; i < static_cast<int>(FWiersze.size()); ++i)
     if (kursZTekstu(FWiersze[i].kolejnosc) == kurs) dotyczy.push_back(i);
+  std::string bledy;
   for (const auto& drukarka : drukarkiWierszy(dotyczy, druk)) {
     BonZamowienia bon;
     bon.rodzaj = RodzajBonu::Wszystkie;
@@ -406,8 +393,15 @@ void TRachunek::bonKolejnosci(DrukBonow& druk, const std::string& opisStolika) {
     bon.opisStolika = opisStolika;
     bon.tytul = "Wydanie";
     bon.kopie = 1;
-    druk.drukuj(bon);
+    bon.bar = FStacja.idSprzedazy();
+    const reports::WynikBonu w = druk.drukuj(bon);
+    if (w.wydrukowano || w.pusty) continue;
+    if (!bledy.empty()) bledy += "\r\n";
+    bledy += reports::nieWydrukowano(drukarka, w.blad);
   }
+  if (bledy.empty()) return Wynik::sukces();
+  dialogi.komunikat(QString::fromStdString(bledy));
+  return Wynik::blad(bledy);
 }
 
 db::ListaSql tekstySqlRachunku() {
@@ -415,7 +409,6 @@ db::ListaSql tekstySqlRachunku() {
       {"Bill: order of a row", kZapiszKolejnosc},
       {"Bill: sub-bill of a row", kZapiszPodrachunek},
       {"Bill: row back to sub-bill 1", kPodrachunekJeden},
-      {"Bill: order ticket number of a row", kZapiszWydrukNr},
   };
 }
 

@@ -6,6 +6,7 @@
 // The window shows what this computes and refreshes after every action.
 
 #include "db/connection.h"
+#include "reports/ticket_print.h"
 #include "sales/basket.h"
 #include "sales/sales_view.h"
 #include "session/dialogs.h"
@@ -72,13 +73,20 @@ struct BonZamowienia {
   std::string drukarka;
   int kopie = 1;
   bool dodatkowaKopia = false;
+  std::string bar;  // the station's sale point
 };
 class DrukBonow {
  public:
   virtual ~DrukBonow() = default;
-  // Printers installed on the station.
+  // Names of the printers installed on the station.
   virtual std::vector<std::string> zainstalowane() = 0;
-  virtual void drukuj(const BonZamowienia& bon) = 0;
+  // The table's order on each of `drukarki`: numbered when the printer has
+  // rows never sent, printed, and its rows marked printed only when that
+  // printer accepted the job.
+  virtual reports::WynikZamowienia zamowienie(const BonZamowienia& bon,
+                                              const std::vector<std::string>& drukarki) = 0;
+  // One ticket that marks nothing: the extra copy or a course release.
+  virtual reports::WynikBonu drukuj(const BonZamowienia& bon) = 0;
 };
 // The issue document dialog in kitchen-order mode: modal result 1 new rows,
 // 6 marked rows, 12 all rows, anything else nothing.
@@ -151,8 +159,9 @@ class TRachunek {
   // Kitchen order (`zm_kucnia`); messages through `dialogi`.
   Wynik zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dialogs& dialogi,
                    const std::string& opisStolika, const std::string& margines);
-  // Course ticket (header of column 4).
-  void bonKolejnosci(DrukBonow& druk, const std::string& opisStolika);
+  // Course ticket (header of column 4); the printers that did not print
+  // are named through `dialogi`.
+  Wynik bonKolejnosci(DrukBonow& druk, session::Dialogs& dialogi, const std::string& opisStolika);
 
   db::TDM1& dm() { return FDm; }
   const SalesView& stacja() const { return FStacja; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the station and starts it on an embedded demo
 # database (created on the first run in the data folder), next to a virtual
-# Posnet fiscal printer and a virtual Polcard card terminal on 127.0.0.1.
-# The station's settings point at both; both stop when the station exits.
+# Posnet fiscal printer, a virtual Polcard card terminal and a virtual
+# kitchen printer behind a private print scheduler, on 127.0.0.1. The
+# station's settings point at them; they stop when the station exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,8 +18,10 @@ fi
 
 RUN_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vardum-devices-XXXXXX")
 PIDS=()
+stop_printers() { :; }
 cleanup() {
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_printers
   wait 2>/dev/null || true
   rm -rf "$RUN_DIR"
 }
@@ -93,10 +96,15 @@ set_setting Program TerminalKartPlatniczychIP 127.0.0.1
 set_setting Program TerminalKartPlatniczychPORT "$TERMINAL_PORT"
 set_setting Program TerminalKartPlatniczychDane TERM0001
 
+# --- Kitchen, bar and report printers (scripts/run-station-printers.sh) ---
+# shellcheck source=run-station-printers.sh
+. scripts/run-station-printers.sh
+# --- end of the printers ---
+
 echo "Virtual fiscal printer on 127.0.0.1:$PRINTER_PORT (receipts: $RUN_DIR/printer.log)"
 echo "Virtual card terminal on 127.0.0.1:$TERMINAL_PORT (exchange: $RUN_DIR/terminal.log)"
 # Show the printed receipts on this console as they come.
-tail -n +1 -f "$RUN_DIR/printer.log" &
+tail -n +1 -f "$RUN_DIR/printer.log" "$RUN_DIR/kitchen.log" &
 PIDS+=("$!")
 
 status=0

@@ -189,6 +189,14 @@ TJXT_vardum::TJXT_vardum(StanStacji stan, Dialogs& dialogi, OperatorStore& opera
   TimerDrukowanie = new QTimer(this);
   TimerDrukowanie->setObjectName("TimerDrukowanie");
   TimerDrukowanie->setInterval(5000);
+  // Off for the length of a tick, so ticks never overlap; left off when the
+  // connection is closed.
+  connect(TimerDrukowanie, &QTimer::timeout, this, [this] {
+    TimerDrukowanie->stop();
+    bool dalej = false;
+    chronione([&] { dalej = FOkna.wydruki_tabletow && FOkna.wydruki_tabletow(); });
+    if (dalej && FStan.tabletWydruk) TimerDrukowanie->start();
+  });
 
   qApp->installEventFilter(this);
   ustawWersje();

@@ -39,6 +39,9 @@ struct Okna {
   std::function<void()> kaucje;
   // Settlement printout of the operator.
   std::function<void(const R_oper& op)> rozliczenie;
+  // One tick of the tablet order printing; false when the connection is
+  // closed (the timer then stays off).
+  std::function<bool()> wydruki_tabletow;
   // Sales history.
   std::function<void()> historia;
   // Settings window (after the log-in with right 215).

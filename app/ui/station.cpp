@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QUrl>
 
@@ -15,11 +14,14 @@
 #include <vector>
 
 #include "app/session_names.h"
+#include "app/settlement_print.h"
 #include "app/startup.h"
 #include "app/station_views.h"
+#include "app/support/wydruki_tabletow.h"
 #include "app/ui/help_key.h"
 #include "app/ui/main_window.h"
 #include "app/ui/password.h"
+#include "app/ui/rozliczenie.h"
 #include "app/wsparcie.h"
 #include "db/connection.h"
 #include "db/locks.h"
@@ -29,14 +31,20 @@
 #include "fiscal/station_printing.h"
 #include "platform/background_tasks.h"
 #include "platform/folders.h"
+#include "platform/print_spool.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
+#include "reports/history.h"
+#include "reports/ui/his_lista.h"
+#include "reports/ui/podglad.h"
+#include "sales/order_tickets.h"
 #include "sales/ui/sales_windows.h"
 #include "sales/ui/settlement_operations.h"
 #include "session/login_db.h"
 #include "session/station_settings.h"
 #include "util/formats.h"
+#include "util/ui/printers.h"
 #include "widgets/guarded.h"
 #include "widgets/pictures.h"
 #include "widgets/question_dialog.h"
@@ -225,7 +233,7 @@ int przebiegStacji(Aplikacja& app) {
 
   // 6.11 to 6.15 Station identity, settings and categories: the one station
   // object; the window's values are filled from it.
-  const std::string drukarka_domyslna = QPrinterInfo::defaultPrinterName().toStdString();
+  const std::string drukarka_domyslna = util::DefaultPrinterName().toStdString();
   const StationSettings& konfiguracja = loadStation(drukarka_domyslna);
   if (dm.connected()) dm.setStationId(konfiguracja.idStacji);
   const std::string plik_kategorii = dane + kCategoryFileName;
@@ -274,7 +282,18 @@ int przebiegStacji(Aplikacja& app) {
 
   // Selling to a table: product list, bill and tables windows.
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
-  sales::DrukBonowBrak druk_bonow(dialogi);
+  platform::DrukowanieCups kolejka_wydrukow;
+  sales::DrukBonowStacji druk_bonow(
+      dm, kolejka_wydrukow,
+      {[&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       [] { return station().iloscDzwonkowKuchnia; }});
+  // Tickets ordered on tablets, on the main window's printing timer.
+  support::TWydrukiTabletow wydruki_tabletow(
+      dm, kolejka_wydrukow,
+      {[&sprzedaz] { return sprzedaz.idSprzedazy(); },
+       [&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       [] { return station().iloscDzwonkowKuchnia; }, plik_kategorii});
+  okno->okna().wydruki_tabletow = [&wydruki_tabletow] { return wydruki_tabletow.tick(); };
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy okna_sprzedazy(dm, sprzedaz, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,
                                       operacje_rachunku, dane);
@@ -287,6 +306,32 @@ int przebiegStacji(Aplikacja& app) {
   o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
   o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
   o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
+  // Sales history: today's receipts of the station's series; the daily
+  // report goes to the settlement printer.
+  o.historia = [&dm, &dialogi, &kolejka_wydrukow, glowne_okno] {
+    const StationSettings& c = station();
+    const R_oper& op = glowne_okno->jxt_operator;
+    const db::StationContext kontekst = kontekstStacji(c, op);
+    reports::UstawieniaHistorii u;
+    u.firma = c.firma;
+    u.seria = reports::seriaHistorii(c.wymusPrefix, op.fk_prefix.toStdString());
+    u.operatorNazwisko = op.nazwisko;
+    u.idOperatora = op.id;
+    u.drukarka = c.drukarkaRozliczenie;
+    u.kopie = c.drukarkaRozliczenieKopii;
+    u.podglad = c.drukarkaRozliczeniePodglad;
+    reports::This_lista okno(dm, kontekst, dialogi, &kolejka_wydrukow, u, glowne_okno);
+    okno.pokazPodglad = [&okno](const reports::ModelWydruku& m) {
+      reports::TPodglad p(m, &okno);
+      p.exec();
+    };
+    okno.exec();
+  };
+  o.rozliczenie = [&dm, &sprzedaz, &kolejka_wydrukow, &dialogi, glowne_okno](const R_oper& op) {
+    util::TWydruk td = wydrukRozliczenia(station(), op, QDate::currentDate(), podpisWydruku().toStdString());
+    td.handle_db = &dm.connection();
+    drukujRozliczenie(dm, sprzedaz.kontekst(op), td, kolejka_wydrukow, dialogi, glowne_okno);
+  };
   QRect obszar(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) obszar = s->availableGeometry();
   okno->setGeometry(obszar);

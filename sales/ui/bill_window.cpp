@@ -433,7 +433,7 @@ void Trachunek_szcz::klik(int wiersz, int kolumna) {
       wypelnij();
     } else if (kolumna == 4 && !FRach.pusty()) {
       odswiez();
-      FRach.bonKolejnosci(FK.druk, Label4->text().toStdString());
+      FRach.bonKolejnosci(FK.druk, FK.dialogi, Label4->text().toStdString());
     }
     return;
   }

@@ -2,7 +2,7 @@
 
 // What the sales windows share: the data module, the station values, the
 // logged-in operator, the dialogs, the authorising log-in, the order-ticket
-// printout and the bill operations that later parts of the program provide.
+// printing and the bill operations that later parts of the program provide.
 
 #include <QString>
 
@@ -37,18 +37,6 @@ class OperacjeRachunku {
   virtual std::optional<int> wybierzBasen(QWidget* rodzic);
 
  protected:
-  session::Dialogs& FDialogi;
-};
-
-// The ticket printout as the reports subsystem will give it; until then the
-// installed printers are listed and printing answers with a message.
-class DrukBonowBrak : public DrukBonow {
- public:
-  explicit DrukBonowBrak(session::Dialogs& d) : FDialogi(d) {}
-  std::vector<std::string> zainstalowane() override;
-  void drukuj(const BonZamowienia& bon) override;
-
- private:
   session::Dialogs& FDialogi;
 };
 

@@ -67,8 +67,9 @@ class OknoGlowne : public ::testing::Test {
   void SetUp() override { ustawObslugeBledow(nullptr, &dialogi); }
   void TearDown() override { ustawObslugeBledow(nullptr, nullptr); }
 
-  std::unique_ptr<TJXT_vardum> okno(Okna okna = {}) {
+  std::unique_ptr<TJXT_vardum> okno(Okna okna = {}, bool tablety = false) {
     StanStacji s;
+    s.tabletWydruk = tablety;
     s.bar = "BAR1";
     s.numerStanowiska = 2;
     s.blokowanieStacjiKlienckiej = true;
@@ -234,6 +235,35 @@ TEST_F(OknoGlowne, FailedStepClosesTheWaitWindowBeforeTheMessageAndRestoresTheLo
     EXPECT_FALSE(dialogi.czekajOtwarte());
     EXPECT_TRUE(o->blokowanie->isActive());
   }
+}
+
+TEST_F(OknoGlowne, TabletPrintingTickRunsWithTheTimerOffAndStopsForGoodWithoutConnection) {
+  bool polaczenie = true;
+  int ticki = 0;
+  bool wlaczonyWTrakcie = true;
+  TJXT_vardum* wskaznik = nullptr;
+  Okna k;
+  k.wydruki_tabletow = [&] {
+    ++ticki;
+    wlaczonyWTrakcie = wskaznik->TimerDrukowanie->isActive();
+    return polaczenie;
+  };
+  auto o = okno(std::move(k), true);
+  wskaznik = o.get();
+  ASSERT_TRUE(o->TimerDrukowanie->isActive());
+  EXPECT_EQ(o->TimerDrukowanie->interval(), 5000);
+  ASSERT_TRUE(QMetaObject::invokeMethod(o->TimerDrukowanie, "timeout"));
+  EXPECT_EQ(ticki, 1);
+  EXPECT_FALSE(wlaczonyWTrakcie);
+  EXPECT_TRUE(o->TimerDrukowanie->isActive());
+
+  polaczenie = false;  // the tick found the connection closed
+  ASSERT_TRUE(QMetaObject::invokeMethod(o->TimerDrukowanie, "timeout"));
+  EXPECT_EQ(ticki, 2);
+  EXPECT_FALSE(o->TimerDrukowanie->isActive());
+
+  // Without tablet printing the timer is off.
+  EXPECT_FALSE(okno()->TimerDrukowanie->isActive());
 }
 
 }  // namespace

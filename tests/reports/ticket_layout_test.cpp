@@ -141,9 +141,14 @@ TEST(TicketQuery, LinesByKind) {
   EXPECT_NE(s.find(":BONOWNIK"), std::string::npos);
   EXPECT_NE(s.find("and (K.ID in (3,4))"), std::string::npos);
   EXPECT_NE(s.find("nulls first"), std::string::npos);
+  // A request's rows narrow the new and the all-rows tickets too.
   p.jakie = TJakie::Nowe;
-  EXPECT_NE(zapytanieBonu(p).find("and WYDRUK_NR is null"), std::string::npos);
+  s = zapytanieBonu(p);
+  EXPECT_NE(s.find("and WYDRUK_NR is null\r\nand (K.ID in (3,4))"), std::string::npos);
   p.jakie = TJakie::Wszystkie;
+  EXPECT_NE(zapytanieBonu(p).find("and (K.ID in (3,4))"), std::string::npos);
+  p.lista_id.clear();
+  EXPECT_EQ(zapytanieBonu(p).find("K.ID in"), std::string::npos);
   p.kolejnosc = "2";
   EXPECT_NE(zapytanieBonu(p).find("and K.KOLEJNOSC = '2'"), std::string::npos);
   p.kopiaDodatkowa = true;

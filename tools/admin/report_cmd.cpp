@@ -5,9 +5,15 @@
 //       [--title TEXT] [--prepared-by NAME] [--footer TEXT]
 //       [--operator SURNAME --operator-id N] (operator)
 //       [--copies N] [--program-dir DIR] (--pdf FILE | --printer QUEUE)
+//   vardum-jxt-admin report table|ticket --table N [--bar XXXX] [--rows ID,ID,...]
+//       [--skip-components yes] [--title TEXT] [--footer TEXT] [--margin MM]
+//       [--copies N] [--program-dir DIR] (--pdf FILE | --printer QUEUE)
 //
-// Dates are YYYY-MM-DD (today when left out); the firm and the series come
-// from the station settings (`Firma`, `WymusPrefix`) unless given.
+// Dates are YYYY-MM-DD (today when left out); the firm, the series and the
+// sales point come from the station settings (`Firma`, `WymusPrefix`, `Bar`)
+// unless given. `table` is the issue document of a table on a sheet,
+// `ticket` the same for a narrow receipt printer; `--rows` narrows it to
+// those basket rows.
 
 #include "db/connection.h"
 #include "platform/folders.h"
@@ -15,6 +21,7 @@
 #include "platform/station_identity.h"
 #include "reports/daily.h"
 #include "reports/settlement.h"
+#include "reports/table_issue.h"
 #include "tools/admin/commands.h"
 
 #include <QDate>
@@ -31,7 +38,9 @@ namespace {
 constexpr const char* kUzycie =
     "report daily|operator [--from DATE] [--to DATE] [--series XX] [--firm N] [--title TEXT] "
     "[--prepared-by NAME] [--footer TEXT] [--operator NAME --operator-id N] [--copies N] [--program-dir DIR] "
-    "(--pdf FILE | --printer QUEUE)";
+    "(--pdf FILE | --printer QUEUE); "
+    "report table|ticket --table N [--bar XXXX] [--rows ID,ID,...] [--skip-components yes] [--title TEXT] "
+    "[--footer TEXT] [--margin MM] [--copies N] [--program-dir DIR] (--pdf FILE | --printer QUEUE)";
 
 using Opcje = std::map<QString, QString>;
 
@@ -56,19 +65,60 @@ QDate data(const Opcje& o, const char* nazwa) {
 using Raport = std::function<reports::WynikRaportu(db::TDM1&, const db::StationContext&, const util::TWydruk&,
                                                    const reports::CelRaportu&)>;
 
+// The issue document of a table in layout `u`, from the options.
+Raport wydanie(const Opcje& o, const platform::SettingsStore& store, reports::UkladWydania u) {
+  return [&o, &store, u](db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
+                         const reports::CelRaportu& cel) {
+    reports::ParametryWydania p;
+    p.bar = (o.count("bar") ? o.at("bar") : QString::fromStdString(store.readString("vardum.jxt", "Bar", "")))
+                .left(4)
+                .toStdString();
+    p.stolik = td.kolory[0];
+    if (o.count("rows")) {
+      std::vector<long long> id;
+      for (const QString& x : o.at("rows").split(',', Qt::SkipEmptyParts))
+        id.push_back(x.trimmed().toLongLong());
+      p.wybrane = id;
+    }
+    p.pomijaj_skladowe = td.exp;
+    p.pytanie = QString::fromStdString(td.pytanie);
+    p.podpis_wydruku = QString::fromStdString(td.podpis_wydruku);
+    p.marginesMm = opcja(o, "margin").toDouble();
+    return reports::drukujWydanie(dm, stacja, td, u, p, cel);
+  };
+}
+
+// Every basket row id of --rows is a whole number.
+bool wierszePoprawne(const Opcje& o) {
+  if (!o.count("rows")) return true;
+  for (const QString& x : o.at("rows").split(',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    x.trimmed().toLongLong(&ok);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 int report(const QStringList& args) {
   Opcje o;
+  platform::SettingsStore store;
   const std::map<QString, Raport> raporty{{"daily", reports::drukujRaportDzienny},
-                                          {"operator", reports::drukujSprzedazWgPlatnosci}};
+                                          {"operator", reports::drukujSprzedazWgPlatnosci},
+                                          {"table", wydanie(o, store, reports::UkladWydania::Arkusz)},
+                                          {"ticket", wydanie(o, store, reports::UkladWydania::Waski)}};
   if (args.isEmpty() || !raporty.count(args[0]) || !czytajOpcje(args, o) ||
       (o.count("pdf") == 0) == (o.count("printer") == 0)) {
     std::fprintf(stderr, "usage: vardum-jxt-admin %s\n", kUzycie);
     return 2;
   }
+  const bool wydanieStolika = args[0] == "table" || args[0] == "ticket";
+  if (wydanieStolika && (!o.count("table") || !wierszePoprawne(o))) {
+    std::fprintf(stderr, "report: --table N and --rows of basket row ids are needed\n");
+    return 2;
+  }
   const std::string folder =
       o.count("program-dir") ? o.at("program-dir").toStdString() : platform::programFolder();
   const std::string plik = (std::filesystem::path(folder) / db::kConnectionFileName).string();
-  platform::SettingsStore store;
   db::Tdm1Hooks hooks;
   hooks.requestTermination = [] {};
   db::TDM1 dm(hooks);
@@ -85,13 +135,18 @@ int report(const QStringList& args) {
     std::fprintf(stderr, "report: bad date\n");
     return 2;
   }
-  td.pytanie = o.count("series")
+  td.pytanie = wydanieStolika ? opcja(o, "title").toStdString()
+               : o.count("series")
                    ? o.at("series").toStdString()
                    : QString::fromStdString(store.readString("EdycjaFaktury", "WymusPrefix", ""))
                          .trimmed()
                          .left(2)
                          .toStdString();
-  td.tytul = opcja(o, "title").toStdString();
+  td.tytul = wydanieStolika ? std::string() : opcja(o, "title").toStdString();
+  if (wydanieStolika) {
+    td.kolory[0] = o.at("table").toInt();
+    td.exp = opcja(o, "skip-components") == "yes";
+  }
   td.tlo = opcja(o, args[0] == "operator" ? "operator" : "prepared-by").toStdString();
   td.id_tabeli = opcja(o, "operator-id").toInt();
   td.podpis_wydruku = opcja(o, "footer").toStdString();

@@ -2,14 +2,24 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPrinterInfo>
 #include <QSpinBox>
+
+#include "platform/printers.h"
 
 namespace vardum::util {
 
-QStringList InstalledPrinters() { return QPrinterInfo::availablePrinterNames(); }
+// The station's one printer list: the print scheduler's queues, by name.
+QStringList InstalledPrinters() {
+  QStringList nazwy;
+  for (const platform::Drukarka& d : platform::drukarkiSystemu()) nazwy << QString::fromStdString(d.kolejka);
+  return nazwy;
+}
 
-QString DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+QString DefaultPrinterName() {
+  for (const platform::Drukarka& d : platform::drukarkiSystemu())
+    if (d.domyslna) return QString::fromStdString(d.kolejka);
+  return {};
+}
 
 int PrinterIndexByName(const QString& name) {
   QString wanted = name.trimmed();

@@ -6,10 +6,13 @@
 
 #include "app/sql_texts.h"
 #include "db/db_error.h"
+#include "db/payment_change.h"
 #include "db/sql_texts.h"
 #include "db/statement.h"
 #include "db/transaction.h"
 #include "fiscal/receipt_source.h"
+#include "reports/history.h"
+#include "reports/table_issue.h"
 #include "sales/sql_texts.h"
 #include "terminals/sql_texts.h"
 #include "tests/support/test_database.h"
@@ -82,6 +85,9 @@ TEST_F(StatementsPrepare, EveryListedStatementPrepares) {
       {"terminals", vardum::terminals::tekstySql::lista()},
       {"sales", vardum::sales::tekstySql()},
       {"app", vardum::app::tekstySql::lista()},
+      {"db payment change", vardum::db::tekstySqlZmianyPlatnosci()},
+      {"reports history", vardum::reports::tekstySqlHistorii()},
+      {"reports table issue", vardum::reports::tekstySqlWydania()},
   };
   for (const auto& b : biblioteki) {
     EXPECT_FALSE(b.lista.empty()) << b.nazwa;

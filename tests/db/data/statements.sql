@@ -173,15 +173,6 @@ select RABAT_KARNET from MAGAZYN where ID = :ID;
 -- Pass payment: pass discounts
 select RABAT_KARNET from USLUGI where ID = :ID;
 
--- Payment form change: register accounts
-select KONTO_KASA, KP_GOTOWKA from FK_REJETRY where REJESTR = :SERIA;
-
--- Payment form change: cash document numbering
-select max(NR) as NUMER from KASA where TYP = :TYP and SERIA = :SERIA and ROK = :ROK and FIRMA = :FIRMA;
-
--- Payment form change: cash document number
-update KASA K set K.NR = :NR where K.ID = :ID;
-
 -- Pool list: token by RFID
 select ZETON from BASEN_RFID where RFID = :RFID;
 
@@ -197,9 +188,6 @@ K.LIMIT_KOSZYKA as LIMIT
 
 -- Daily report: logo
 select LOGO from FIRMA where ID = :ID;
-
--- Sales history: register name
-select F.NAZWA from FK_REJETRY F where F.REJESTR = :REJESTR rows 1;
 
 -- Settings: service lists
 select NAZWA, ID from  MAGAZYNY_SPIS where TYP= 'U' order by NAZWA;
@@ -272,30 +260,6 @@ where ID_SPRZEDAZY = :ID_SPRZEDAZY and
 STOLIK = :STOLIK
 group by 2, 4, 5
 order by 1;
-
--- Payment form change: receipt
-select D.FIRMA, iif(A.ID_NAG is null, 'N', 'T') as ANULACJA, D.SERIA, D.NR_CALY
-from DET_NAG D
-left join DET_ANUL A on A.ID_NAG = D.ID
-where D.ID = :ID;
-
--- Payment form change: cash document
-insert into KASA (DATA, DLA_ADRES1, DLA_ADRES2, DLA_NAZWA, FIRMA, ID_KLIENTA, ID_TRANZAKCJI, KOMPUTER, KWOTA, NR, OPIS, ROK,
-  SERIA, TYP, TYP_KLIENTA, TYP_TRANZAKCJI, KONTO_MA, KONTO_WN, ID_PODPISAL)
-values (:DATA, :DLA_ADRES1, :DLA_ADRES2, :DLA_NAZWA, :FIRMA, :ID_KLIENTA, :ID_TRANZAKCJI, :KOMPUTER, :KWOTA, -1, :OPIS, :ROK,
-  :SERIA, :TYP, :TYP_KLIENTA, :TYP_TRANZAKCJI, :KONTO_MA, :KONTO_WN, :ID_PODPISAL)
-returning ID;
-
--- Payment form change: customer of the earlier cash document
-select DLA_NAZWA, DLA_ADRES1, DLA_ADRES2, TYP_KLIENTA, ID_KLIENTA from KASA where ID = (select max(ID)
-from KASA
-where TYP_TRANZAKCJI = 'PD' and
-ID_TRANZAKCJI = :ID_TRANZAKCJI);
-
--- Payment form change: other payment rows
-delete from DET_NAG_PL
-where ID_NAG = :ID_NAG and
-RODZAJ not in ('G', 'K', 'R');
 
 -- Guest selection: checked-in guests
 select K.ID,K.OD_, K.DATA_WYJAZDU, K.NAZWISKO_IMIE, (select PK.NUMER from POKOJE PK where PK.ID =  K.ID_POKOJU1) as ID_POKOJU, trim(KLUCZ_RFID) as KLUCZ_RFID,K.OCENA,
@@ -379,19 +343,6 @@ and K.KOLEJNOSC = '1'
 group by 1,2,3,4,5,6,7,8,9,10,11,12
 order by K.KOLEJNOSC, K.WYDRUK_NR desc nulls last, K.ID, P.ID;
 
--- Issue-document printout: rows
-select K.ID, K.NAZWA, K.ILOSC, K.CENA, K.J_M, P.ID as JEST_POW, M.NAZWA as NAZWA_POW,
-P.ILOSC as ILOSC_POW, M.JM, M.ID as ID_MAG, cast(count(U.ID_MAGAZYNU) as D_BIGINT) as ILE_POW
-from JXT_KOSZYK K
-left join JXT_KOSZYK_POW P on P.ID_JXT_KOSZYK = K.ID
-left join MAGAZYN M on M.ID = P.ID_MAG
-left join USLUGI_POWIAZANE U on K.TYP = 'U' and U.ID_USLUGI = K.ID_MAG and U.WYLACZONA = 'N'
-where K.ID_SPRZEDAZY = :ID_SPRZEDAZY and
-K.STOLIK = :STOLIK
-and (K.ID in (1,2))
-group by 2, 1, 3, 4, 5, 6, 7, 8, 9, 10
-order by 1, 6;
-
 -- Settings: register list
 select (REJESTR || coalesce(' -  ' || NAZWA, '')) as NAZWA, ID, REJESTR
 from FK_REJETRY
@@ -458,41 +409,6 @@ where N.ID = :ID returning N.NR_CALY;
 
 -- Deposit returns: firm accounts flag and register accounts
 select F.KSIEGOWANIE, R.KP_GOTOWKA, R.KONTO_KASA from FIRMA F left join FK_REJETRY R on R.REJESTR = :REJESTR where F.ID = :ID;
-
--- Sales history: receipts
-select D.ID, D.NR_CALY, D.ZAKSIEGOWANY,
-       (select list(distinct P.NAZWA, ', ') from DET_POZ P where P.ID_NAG = D.ID) as POZYCJE,
-       (select list(distinct PL.RODZAJ) from DET_NAG_PL PL where PL.ID_NAG = D.ID) as RODZAJ_PL,
-       (select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'G') as PLATNOSC_GOTOWKA,
-       (select sum(PL.KWOTA) from DET_NAG_PL PL where PL.ID_NAG = D.ID and PL.RODZAJ = 'K') as PLATNOSC_KARTA,
-       (select max(KS.ZAKSIEGOWANY) from KASA KS where KS.TYP_TRANZAKCJI = 'PD' and KS.ID_TRANZAKCJI = D.ID) as ROZKSIEGOWANY,
-       D.BRUTTO, A.ID as ANULOWANY, D.ID_FK, D.FISKALIZACJA
-from DET_NAG D
-left join DET_ANUL A on A.ID_NAG = D.ID
-where D.DATA_WPISU between :DT1 and :DT2 and D.SERIA = :SERIA and D.FIRMA = :FIRMA
-order by D.ROK desc, D.MIESIAC desc, D.NR desc;
-
--- Sales history: statistics per operator
-select 'P' as RODZAJ, O.NAZWISKO as OPERATOR,
-       sum(iif(PL.RODZAJ = 'G', PL.KWOTA, 0)) as GOTOWKA, sum(iif(PL.RODZAJ = 'K', PL.KWOTA, 0)) as KARTA
-from DET_NAG D
-join DET_NAG_PL PL on PL.ID_NAG = D.ID
-left join OPERATORZY O on O.ID = D.ID_ZATWIERDZIL
-left join DET_ANUL A on A.ID_NAG = D.ID
-where D.DATA_WPISU between :DT1 and :DT2 and D.SERIA = :SERIA and D.FIRMA = :FIRMA and A.ID_NAG is null
-group by 1, 2
-union all
-select 'P', F.WYSTAWIL, sum(iif(PL.RODZAJ = 'G', PL.KWOTA, 0)), sum(iif(PL.RODZAJ = 'K', PL.KWOTA, 0))
-from FK_NAG F
-join FK_NAG_PL PL on PL.ID_NAG = F.ID
-where F.DATA_WPISU between :DT1 and :DT2 and F.FIRMA = :FIRMA and (F.SERIA = :SERIA or (F.SERIA = 'ZL' and F.REJESTR_ZAPISUJACY = :SERIA))
-group by 1, 2
-union all
-select 'P', K.WYSTAWIL1, sum(iif(K.PLATNOSC = 'G', K.NETTO, 0)), sum(iif(K.PLATNOSC = 'K', K.NETTO, 0))
-from KS_NAG K
-where K.DATA_WPISU between :DT1 and :DT2 and K.FIRMA = :FIRMA and (K.TYP = :SERIA or (K.TYP = 'ZL' and K.REJESTR_ZLECAJACY = :SERIA))
-group by 1, 2
-order by 1, 2;
 
 -- Operator settlement: amounts by payment form
 select iif(X.RODZAJ = '|', 'KOSZYK', PL.NAZWA) as RODZAJ_NAZWA, X.RODZAJ, coalesce(PL.KOLEJNOSC, 9999) as KOLEJNOSC,

@@ -1,7 +1,6 @@
 #include "platform/print_spool.h"
 #include "platform/printers.h"
-#include "tests/reports/integration/private_cups.h"
-#include "tools/sim-kitchen/symulator.h"
+#include "tests/support/private_cups.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,27 +14,18 @@ using platform::DokumentWydruku;
 
 class PrivateCups : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    cups = new testing::PrywatnyCups;
-    kuchnia = new simkitchen::SymulatorKuchni;
-    bar = new simkitchen::SymulatorKuchni;
-    ASSERT_TRUE(cups->ok) << cups->blad.toStdString();
-    ASSERT_TRUE(kuchnia->slucha() && bar->slucha());
-    ASSERT_TRUE(cups->kolejka("KUCHNIA", kuchnia->port(), "Kuchnia główna"));
-    ASSERT_TRUE(cups->kolejka("BAR", bar->port(), "BAR", true));
+  static void SetUpTestSuite() { drukarki = new testing::DrukarkiKuchni; }
+  static void TearDownTestSuite() { delete drukarki; }
+  void SetUp() override {
+    ASSERT_TRUE(drukarki->ok) << drukarki->blad;
+    kuchnia = &drukarki->kuchnia;
+    bar = &drukarki->bar;
   }
-  static void TearDownTestSuite() {
-    delete kuchnia;
-    delete bar;
-    delete cups;
-  }
-  static testing::PrywatnyCups* cups;
-  static simkitchen::SymulatorKuchni* kuchnia;
-  static simkitchen::SymulatorKuchni* bar;
+  static testing::DrukarkiKuchni* drukarki;
+  simkitchen::SymulatorKuchni* kuchnia = nullptr;
+  simkitchen::SymulatorKuchni* bar = nullptr;
 };
-testing::PrywatnyCups* PrivateCups::cups = nullptr;
-simkitchen::SymulatorKuchni* PrivateCups::kuchnia = nullptr;
-simkitchen::SymulatorKuchni* PrivateCups::bar = nullptr;
+testing::DrukarkiKuchni* PrivateCups::drukarki = nullptr;
 
 TEST_F(PrivateCups, ListsQueuesWithDescriptionsAndTheDefault) {
   const auto d = platform::drukarkiSystemu();

@@ -1,7 +1,6 @@
 #include "reports/ticket_print.h"
-#include "tests/reports/integration/private_cups.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/test_database.h"
-#include "tools/sim-kitchen/symulator.h"
 
 #include <QSignalSpy>
 
@@ -12,24 +11,13 @@ namespace {
 
 class TicketPrinting : public testing::DatabaseTest {
  protected:
-  static void SetUpTestSuite() {
-    cups = new testing::PrywatnyCups;
-    kuchnia = new simkitchen::SymulatorKuchni;
-    bar = new simkitchen::SymulatorKuchni;
-    ASSERT_TRUE(cups->ok) << cups->blad.toStdString();
-    ASSERT_TRUE(kuchnia->slucha() && bar->slucha());
-    // Listeners first, then the queues (the socket backend waits long for a
-    // listener that is not up yet).
-    ASSERT_TRUE(cups->kolejka("KUCHNIA", kuchnia->port(), "Kuchnia główna"));
-    ASSERT_TRUE(cups->kolejka("BAR", bar->port()));
-  }
-  static void TearDownTestSuite() {
-    delete kuchnia;
-    delete bar;
-    delete cups;
-  }
+  static void SetUpTestSuite() { drukarki = new testing::DrukarkiKuchni; }
+  static void TearDownTestSuite() { delete drukarki; }
   void SetUp() override {
     DatabaseTest::SetUp();
+    ASSERT_TRUE(drukarki->ok) << drukarki->blad;
+    kuchnia = &drukarki->kuchnia;
+    bar = &drukarki->bar;
     exec("insert into MAGAZYN (ID, MAGAZYN, NAZWA, JM, BONOWNIK) values (10, 1, 'Kawa', 'szt', 'BAR')");
     exec("insert into MAGAZYN (ID, MAGAZYN, NAZWA, JM) values (11, 1, 'Ziemniaki', 'kg')");
     exec("insert into MAGAZYN (ID, MAGAZYN, NAZWA, JM, BONOWNIK) values (12, 1, 'Pizza', 'szt', 'Pizzeria')");
@@ -79,13 +67,11 @@ class TicketPrinting : public testing::DatabaseTest {
 
   db::StationContext ctx;
   platform::DrukowanieCups druk;
-  static testing::PrywatnyCups* cups;
-  static simkitchen::SymulatorKuchni* kuchnia;
-  static simkitchen::SymulatorKuchni* bar;
+  static testing::DrukarkiKuchni* drukarki;
+  simkitchen::SymulatorKuchni* kuchnia = nullptr;
+  simkitchen::SymulatorKuchni* bar = nullptr;
 };
-testing::PrywatnyCups* TicketPrinting::cups = nullptr;
-simkitchen::SymulatorKuchni* TicketPrinting::kuchnia = nullptr;
-simkitchen::SymulatorKuchni* TicketPrinting::bar = nullptr;
+testing::DrukarkiKuchni* TicketPrinting::drukarki = nullptr;
 
 TEST_F(TicketPrinting, TwoPrintersEachGetTheirOwnItemsWithBellsAndTheRowsAreMarked) {
   QSignalSpy doKuchni(kuchnia, &simkitchen::SymulatorKuchni::odebrano);

@@ -1,10 +1,11 @@
-// Test entry of the sales logic unit tests.
-#include <QCoreApplication>
+// Test entry of the sales integration tests: order tickets are laid out
+// with fonts and rendered to PDF, which needs a GUI application (offscreen).
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

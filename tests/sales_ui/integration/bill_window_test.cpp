@@ -198,10 +198,10 @@ TEST_F(BillWindow, KitchenOrderPrintsTicketsForTheRowsPrinters) {
     d->drukuj_nowe->click();
   });
   okno.zm_kucnia->click();
-  ASSERT_EQ(druk.bony.size(), 1u);
-  EXPECT_EQ(druk.bony[0].drukarka, "BAR");
-  EXPECT_EQ(druk.bony[0].uwagi, "bez cukru");
-  EXPECT_EQ(druk.bony[0].opisStolika, "Stolik 14");
+  ASSERT_EQ(druk->bony.size(), 1u);
+  EXPECT_EQ(druk->bony[0].drukarka, "BAR");
+  EXPECT_EQ(druk->bony[0].uwagi, "bez cukru");
+  EXPECT_EQ(druk->bony[0].opisStolika, "Stolik 14");
   db::Value v;
   ASSERT_TRUE(
       station().oneValue("select WYDRUK_NR from JXT_KOSZYK where STOLIK = 14 and ID_MAG = 1", "", {}, v));

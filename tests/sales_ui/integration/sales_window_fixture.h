@@ -15,17 +15,38 @@
 #include <functional>
 
 #include "db/script_runner.h"
+#include "sales/order_tickets.h"
 #include "sales/ui/sales_context.h"
 #include "session/login_db.h"
+#include "tests/support/fake_printing.h"
 #include "tests/support/test_database.h"
 
 namespace vardum::testing {
 
-class DrukBonowTestowy : public sales::DrukBonow {
+// The station's ticket printing on a scheduler stand-in (`kolejka`, which can
+// refuse), keeping the tickets the bill asks for.
+class DrukBonowTestowy : public sales::DrukBonowStacji {
  public:
+  DrukBonowTestowy(db::TDM1& dm, std::function<db::StationContext()> stacja)
+      : DrukBonowStacji(dm, kolejka,
+                        {std::move(stacja), [] { return 0; },
+                         [] {
+                           return std::vector<platform::Drukarka>{{"BAR", "", true}, {"KUCHNIA", "", false}};
+                         }}) {}
+  DrukowanieTestowe kolejka;
   std::vector<sales::BonZamowienia> bony;
-  std::vector<std::string> zainstalowane() override { return {"BAR", "KUCHNIA"}; }
-  void drukuj(const sales::BonZamowienia& bon) override { bony.push_back(bon); }
+  reports::WynikZamowienia zamowienie(const sales::BonZamowienia& bon,
+                                      const std::vector<std::string>& drukarki) override {
+    for (const auto& d : drukarki) {
+      bony.push_back(bon);
+      bony.back().drukarka = d;
+    }
+    return DrukBonowStacji::zamowienie(bon, drukarki);
+  }
+  reports::WynikBonu drukuj(const sales::BonZamowienia& bon) override {
+    bony.push_back(bon);
+    return DrukBonowStacji::drukuj(bon);
+  }
 };
 
 class SalesWindowTest : public DatabaseTest {
@@ -49,11 +70,13 @@ class SalesWindowTest : public DatabaseTest {
     logowanie.domyslny = oper;
     operatorzy = std::make_unique<session::BazaOperatorow>(station());
     autoryzacja = std::make_unique<sales::AutoryzacjaOkna>(logowanie, *operatorzy, dialogi);
+    druk = std::make_unique<DrukBonowTestowy>(station(), [this] { return stacja.kontekst(oper); });
     k = std::make_unique<sales::KontekstSprzedazy>(sales::KontekstSprzedazy{
-        station(), stacja, oper, dialogi, *autoryzacja, druk, operacje, folder.path().toStdString() + "/"});
+        station(), stacja, oper, dialogi, *autoryzacja, *druk, operacje, folder.path().toStdString() + "/"});
   }
   void TearDown() override {
     k.reset();
+    druk.reset();
     autoryzacja.reset();
     operatorzy.reset();
     DatabaseTest::TearDown();
@@ -83,7 +106,7 @@ class SalesWindowTest : public DatabaseTest {
   session::ScriptedLoginPrompt logowanie;
   std::unique_ptr<session::BazaOperatorow> operatorzy;
   std::unique_ptr<sales::AutoryzacjaOkna> autoryzacja;
-  DrukBonowTestowy druk;
+  std::unique_ptr<DrukBonowTestowy> druk;
   sales::OperacjeRachunku operacje{dialogi};
   QTemporaryDir folder;
   std::unique_ptr<sales::KontekstSprzedazy> k;

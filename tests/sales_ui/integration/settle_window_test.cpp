@@ -50,10 +50,11 @@ class SettleWindow : public SalesWindowTest {
     st.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
     sales::zapiszOstatniNip("");
     k = std::make_unique<sales::KontekstSprzedazy>(
-        sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, druk, rozliczenia,
+        sales::KontekstSprzedazy{station(), stacja, oper, dialogi, *autoryzacja, *druk, rozliczenia,
                                  folder.path().toStdString() + "/"});
   }
   void TearDown() override {
+    obserwatorzy.reset();
     fiscal::UstawSrodowisko({});  // it holds this test's data module
     SalesWindowTest::TearDown();
   }
@@ -73,9 +74,12 @@ class SettleWindow : public SalesWindowTest {
 
   // Runs `akcja` on a window of type W once it is the modal window (the
   // wait window and the fiscal print before it run event loops of their own).
+  // A window that never opens leaves its watch pending: the watch ends with
+  // the test, so that its action (holding references into the test) never
+  // runs on a window of a later test.
   template <class W>
-  static void gdyOkno(std::function<void(W*)> akcja) {
-    auto* t = new QTimer;
+  void gdyOkno(std::function<void(W*)> akcja) {
+    auto* t = new QTimer(obserwatorzy.get());
     QObject::connect(t, &QTimer::timeout, [t, akcja] {
       auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
       if (w == nullptr) return;
@@ -85,9 +89,7 @@ class SettleWindow : public SalesWindowTest {
     });
     t->start(10);
   }
-  static void gdyReszta(std::function<void(sales::Treszta*)> akcja) {
-    gdyOkno<sales::Treszta>(std::move(akcja));
-  }
+  void gdyReszta(std::function<void(sales::Treszta*)> akcja) { gdyOkno<sales::Treszta>(std::move(akcja)); }
 
   // Opens the bill of `stolik` modally, presses `przycisk` in it and answers
   // the change window (its amount due goes to `doZaplaty`); the bill is
@@ -112,6 +114,8 @@ class SettleWindow : public SalesWindowTest {
   }
 
   std::unique_ptr<fiscal::sim::SimDrukarka> drukarka;
+  // Parent of the pending window watches (gdyOkno).
+  std::unique_ptr<QObject> obserwatorzy = std::make_unique<QObject>();
   sales::OperacjeRozliczenia rozliczenia{dialogi};
 };
 

@@ -1,8 +1,13 @@
 #pragma once
 
 // A private print scheduler for one test suite (scripts/cups-private.sh):
-// its own folder, a local socket named in CUPS_SERVER, raw socket queues.
+// its own folder, a local socket named in CUPS_SERVER, raw socket queues;
+// and the usual set-up on it: two virtual kitchen printers (link
+// sim_kitchen).
 
+#include "tools/sim-kitchen/symulator.h"
+
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,6 +49,31 @@ class PrywatnyCups {
     return true;
   }
   QTemporaryDir FDir{"/tmp/vardum-cups-XXXXXX"};
+};
+
+// Queue "KUCHNIA" (description "Kuchnia główna") and queue "BAR" (the
+// default), each with its virtual printer, listening before its queue is
+// made (the socket backend waits long for a listener that is not up yet).
+// Check `ok` (or `blad`) before use.
+struct DrukarkiKuchni {
+  DrukarkiKuchni() {
+    if (!cups.ok) {
+      blad = cups.blad.toStdString();
+      return;
+    }
+    if (!kuchnia.slucha() || !bar.slucha()) {
+      blad = "the virtual printers cannot listen";
+      return;
+    }
+    ok = cups.kolejka("KUCHNIA", kuchnia.port(), QStringLiteral("Kuchnia główna")) &&
+         cups.kolejka("BAR", bar.port(), "BAR", true);
+    if (!ok) blad = cups.blad.toStdString();
+  }
+  PrywatnyCups cups;
+  simkitchen::SymulatorKuchni kuchnia;
+  simkitchen::SymulatorKuchni bar;
+  bool ok = false;
+  std::string blad;
 };
 
 }  // namespace vardum::testing
