@@ -65,7 +65,7 @@ for t in "${targets[@]}"; do
   # Minimal corpus: the stored one plus what this run found, merged.
   merged=$(mktemp -d)
   # A merge that fails (an input of the corpus crashes) keeps the old corpus.
-  if "$BUILD_DIR/bin/fuzz_$t" -merge=1 -max_len=2048 -timeout=20 "$merged" "$corpus" "$found" >>"$log" 2>&1 &&
+  if "$BUILD_DIR/bin/fuzz_$t" -merge=1 -max_len=2048 -timeout=20 -artifact_prefix="$BUILD_DIR/artifacts/$t-" "$merged" "$corpus" "$found" >>"$log" 2>&1 &&
     [ -n "$(ls -A "$merged")" ]; then
     rm -rf "$corpus"
     mv "$merged" "$corpus"
