@@ -68,7 +68,9 @@ IniFile IniFile::parse(std::string_view bytes) {
     if (eol == std::string_view::npos) eol = bytes.size();
     std::string_view line = bytes.substr(pos, eol - pos);
     pos = eol + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // CR LF, and CR CR LF of a file saved twice in text mode: every CR
+    // before the line feed belongs to the line end.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
     const std::string_view trimmed = trimView(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {

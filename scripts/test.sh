@@ -17,4 +17,19 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600 || 
 if [ -x scripts/test-server.sh ]; then
   bash scripts/test-server.sh || status=$?
 fi
+
+# The same suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of its own (SANITIZE=0 skips it).
+# It replays the stored fuzz corpora too (the fuzz.* tests).
+if [ "${SANITIZE:-1}" != 0 ]; then
+  SAN_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+  started=$(date +%s)
+  BUILD_DIR=$SAN_DIR VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" bash scripts/build.sh || status=$?
+  echo "sanitizer build: $(($(date +%s) - started)) s"
+  # shellcheck source=scripts/sanitizer-env.sh
+  source scripts/sanitizer-env.sh
+  started=$(date +%s)
+  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 || status=$?
+  echo "sanitizer tests: $(($(date +%s) - started)) s"
+fi
 exit $status

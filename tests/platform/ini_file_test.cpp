@@ -21,6 +21,15 @@ TEST(IniFileTest, ReadsSectionsKeysAndKeepsOrderAndComments) {
             "SerwerSkrot=\"Serwer główny\"\nNowy=x\n\n[Inna]\nA=2\n");
 }
 
+// A file saved twice in text mode on Windows ends its lines with CR CR LF:
+// every CR before the line feed belongs to the line end, so that no stray
+// CR stays inside a comment and a second save writes what the first did.
+TEST(IniFileTest, RepeatedCarriageReturnsEndTheLine) {
+  const IniFile ini = IniFile::parse("; opis\r\r\n[A]\r\r\nbez znaku\r\r\nK=V\r\r\n");
+  EXPECT_EQ(ini.serialize(), "; opis\n[A]\nbez znaku\nK=V\n");
+  EXPECT_EQ(IniFile::parse(ini.serialize()).serialize(), ini.serialize());
+}
+
 TEST(IniFileTest, Windows1250FileIsReadAsSuch) {
   // "Napoje zimne" / "Dania główne" / "Zabiegi" saved by an old station.
   const IniFile ini = IniFile::parse("[KATEGORIA1]\r\nNazwa=Dania g\xB3\xF3wne\r\njxt=A\r\n");
