@@ -74,7 +74,7 @@ class LoadStation {
 
  private:
   db::TDM1 FDm;
-  sales::StationConfig FStacja;
+  sales::SalesView FStacja;
   session::R_oper FOp;
   ToolDialogs FDialogi;
   ToolDialogs FDialogiBlokady;

@@ -173,9 +173,9 @@ TEST(SettlementProcess, SettleUntilStopped) {
   db::TDM1 dm;
   dm.setStationId("00-11-22-33-44-55");
   ASSERT_TRUE(dm.open(p));
-  const StationConfig stacja = demoStacja();
+  const SalesView stacja = demoStacja();
   const session::R_oper op = anna();
-  Dialogi dialogi;
+  session::ScriptedDialogs dialogi{true};
   Autoryzuj autoryzacja;
   autoryzacja.kto = op;
   Druk druk;
