@@ -133,6 +133,12 @@ bool TPrzeniesieniaGosci::dokumentNaGoscia(int stolik, const std::vector<int>& w
                                            const session::R_oper& zalogowany) {
   if (idKuracjusza < 0) return false;
   if (!FDialogi.pytanie(true, QString::fromUtf8(kPrzeniescDokument), false)) return false;
+  return przeniesDokument(stolik, wiersze, idKuracjusza, zalogowany);
+}
+
+bool TPrzeniesieniaGosci::przeniesDokument(int stolik, const std::vector<int>& wiersze, int idKuracjusza,
+                                           const session::R_oper& zalogowany) {
+  if (idKuracjusza < 0) return false;
   const auto op = FAutoryzacja.autoryzujZawsze(kPrawoRozliczenia, kCelDokumentNaGoscia);
   if (!op || !op->zalogowany()) return false;
   if (wiersze.empty()) {

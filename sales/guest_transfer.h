@@ -84,6 +84,9 @@ class TPrzeniesieniaGosci {
   // transfer of exactly those rows. True when they were moved.
   bool dokumentNaGoscia(int stolik, const std::vector<int>& wiersze, int idKuracjusza,
                         const session::R_oper& zalogowany);
+  // The same after the caller asked the question.
+  bool przeniesDokument(int stolik, const std::vector<int>& wiersze, int idKuracjusza,
+                        const session::R_oper& zalogowany);
 
  private:
   // The room transfer under the guest lock held by the caller; shows the

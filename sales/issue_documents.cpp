@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "sales/basket.h"
 #include "sales/bill.h"
+#include "sales/guest_transfer.h"
 #include "util/formats.h"
 #include "util/text_codec.h"
 
@@ -111,6 +112,8 @@ WynikDw dokumentWydania(db::TDM1& dm, const SalesView& stacja, TRachunek& rachun
   if (!wybor) return w;
   w.wykonano = true;
   const std::string filtr = rachunek.filtr_pozycji("", false);
+  // The rows the printout lists: a later transfer to a guest moves exactly these.
+  const std::vector<int> wiersze = wierszeStolika(dm, stacja.idSprzedazy(), rachunek.stolik(), filtr);
 
   // 3. / 4. The printout.
   if (!wybor->drukFisk) {
@@ -127,7 +130,7 @@ WynikDw dokumentWydania(db::TDM1& dm, const SalesView& stacja, TRachunek& rachun
     wd.podpis_wydruku = u.podpisWydruku;
     wd.exp = wybor->pomSkladowe;
     Czekaj czekaj(dialogi);
-    if (u.druk) u.druk->standardowy(wd, wybor->model);
+    if (u.druk) u.druk->standardowy(wd, wybor->model, wiersze);
   } else {
     db::Potwierdzenie p;
     p.firma = stacja.firma;
@@ -148,7 +151,7 @@ WynikDw dokumentWydania(db::TDM1& dm, const SalesView& stacja, TRachunek& rachun
   // 6. / 7. The rows to the guest chosen in the dialog.
   if (wybor->id_kuracjusza >= 0 && u.przeniesienie &&
       dialogi.pytanie(true, QString::fromUtf8(kPytaniePrzeniesienia), true)) {
-    w.zamknijRachunek = u.przeniesienie->przenies(rachunek, autoryzacja, wybor->id_kuracjusza);
+    w.zamknijRachunek = u.przeniesienie->przenies(rachunek, autoryzacja, wybor->id_kuracjusza, wiersze);
     rachunek.odswiez();
   }
   return w;

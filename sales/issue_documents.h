@@ -83,18 +83,21 @@ class DrukDw {
   virtual ~DrukDw() = default;
   // The report printout (`Tstolik_wyd`, or `Tstolik_wyd_posiflex` for
   // model 1 with its page margin).
-  virtual void standardowy(const util::TWydruk& w, int model) = 0;
+  // `wiersze`: the basket rows the printout lists (read once, before it).
+  virtual void standardowy(const util::TWydruk& w, int model, const std::vector<int>& wiersze) = 0;
   // `DrukujPotwierdzenie` on the fiscal printer.
   virtual bool fiskalny(const db::Potwierdzenie& p) = 0;
 };
 
-// Moving the printed rows to the guest chosen in the dialog: the
-// authorising log-in (563, right 149) and the room transfer. True when the
-// rows were moved (the bill window then closes).
+// Moving the printed rows (`wiersze`, the ids the printout listed) to the
+// guest chosen in the dialog: the authorising log-in (563, right 149), the
+// guest lock and the room transfer. True when the rows were moved (the bill
+// window then closes).
 class PrzeniesienieDoGoscia {
  public:
   virtual ~PrzeniesienieDoGoscia() = default;
-  virtual bool przenies(TRachunek& rachunek, Autoryzacja& autoryzacja, int id_kuracjusza) = 0;
+  virtual bool przenies(TRachunek& rachunek, Autoryzacja& autoryzacja, int id_kuracjusza,
+                        const std::vector<int>& wiersze) = 0;
 };
 
 // One summed line of the issue document log.

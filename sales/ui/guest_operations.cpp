@@ -31,6 +31,12 @@ std::optional<int> OperacjeGosci::wybierzBasen(KontekstSprzedazy& k, QWidget* ro
   return okna.wybierzBasen();
 }
 
+bool PrzeniesienieDokumentuGosci::przenies(TRachunek& rachunek, Autoryzacja&, int id_kuracjusza,
+                                           const std::vector<int>& wiersze) {
+  guests::OknaGosciQt okna(FK.dm, FK.dialogi, FRodzic);
+  return przeniesienia(FK, okna).przeniesDokument(rachunek.stolik(), wiersze, id_kuracjusza, FK.oper);
+}
+
 std::function<std::optional<std::pair<int, QString>>()> wyborGosciaDokumentu(KontekstSprzedazy& k,
                                                                              QWidget* rodzic) {
   return [&k, rodzic]() -> std::optional<std::pair<int, QString>> {

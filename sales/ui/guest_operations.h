@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "sales/issue_documents.h"
 #include "sales/ui/sales_context.h"
 
 namespace vardum::sales {
@@ -24,6 +25,19 @@ class OperacjeGosci {
   bool pokoj(Trachunek_szcz& okno);
   bool basen(Trachunek_szcz& okno);
   std::optional<int> wybierzBasen(KontekstSprzedazy& k, QWidget* rodzic);
+};
+
+// The transfer of an issue document's printed rows to the guest chosen in
+// its dialog, with the guest windows on the screen.
+class PrzeniesienieDokumentuGosci : public PrzeniesienieDoGoscia {
+ public:
+  PrzeniesienieDokumentuGosci(KontekstSprzedazy& k, QWidget* rodzic) : FK(k), FRodzic(rodzic) {}
+  bool przenies(TRachunek& rachunek, Autoryzacja& autoryzacja, int id_kuracjusza,
+                const std::vector<int>& wiersze) override;
+
+ private:
+  KontekstSprzedazy& FK;
+  QWidget* FRodzic;
 };
 
 // The issue document dialog's guest choice for `Tdok_wyd::wybierzGoscia`:

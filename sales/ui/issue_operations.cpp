@@ -1,9 +1,10 @@
 #include "sales/ui/issue_operations.h"
 
 #include "fiscal/station_printing.h"
+#include "sales/ui/bill_window.h"
+#include "sales/ui/guest_operations.h"
 #include "sales/ui/issue_windows.h"
 #include "sales/ui/settlement_operations.h"
-#include "sales/ui/bill_window.h"
 #include "util/text.h"
 
 namespace vardum::sales {
@@ -26,12 +27,13 @@ bool dwRachunku(Trachunek_szcz& okno, OknoDw* oknoDw, DrukDw* druk, Przeniesieni
   KontekstSprzedazy& k = okno.kontekst();
   przygotujDrukarke(k);
   OknoDwQt oknoStacji(k.stacja.firma, &okno);
-  DrukDwStacji drukStacji(k.dialogi);
-  PrzeniesienieDoGosciaBrak brak(k.dialogi);
+  oknoStacji.wybierzGoscia = wyborGosciaDokumentu(k, &okno);
+  DrukDwStacji drukStacji(k, &okno);
+  PrzeniesienieDokumentuGosci doGoscia(k, &okno);
   UslugiDw u;
   u.okno = oknoDw ? oknoDw : &oknoStacji;
   u.druk = druk ? druk : &drukStacji;
-  u.przeniesienie = przeniesienie ? przeniesienie : &brak;
+  u.przeniesienie = przeniesienie ? przeniesienie : &doGoscia;
   u.folderDanych = k.folderDanych;
   u.polaczenie = &k.dm.connection();
   const WynikDw w = dokumentWydania(k.dm, k.stacja, okno.rachunek(), k.oper, k.autoryzacja, k.dialogi, u);

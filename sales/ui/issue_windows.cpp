@@ -1,11 +1,16 @@
 #include "sales/ui/issue_windows.h"
 
 #include "fiscal/station_printing.h"
+#include "platform/print_spool.h"
 #include "platform/settings_store.h"
+#include "reports/table_issue.h"
+#include "reports/ui/podglad.h"
 #include "sales/ui/sales_context.h"
 #include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "widgets/pictures.h"
+
+#include <cstdlib>
 
 namespace vardum::sales {
 
@@ -91,8 +96,26 @@ std::optional<WyborDw> OknoDwQt::pokaz() {
   return w;
 }
 
-void DrukDwStacji::standardowy(const util::TWydruk&, int) {
-  FDialogi.komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
+void DrukDwStacji::standardowy(const util::TWydruk& w, int model, const std::vector<int>& wiersze) {
+  reports::ParametryWydania p;
+  p.bar = FK.stacja.idSprzedazy();
+  p.stolik = w.kolory[0];
+  p.wybrane = std::vector<long long>(wiersze.begin(), wiersze.end());
+  p.pomijaj_skladowe = w.exp;
+  p.pytanie = QString::fromStdString(w.pytanie);
+  p.podpis_wydruku = QString::fromStdString(w.podpis_wydruku);
+  p.marginesMm =
+      std::strtod(platform::SettingsStore().readString("vardum.jxt", "Margines", "0").c_str(), nullptr);
+  platform::DrukowanieCups druk;
+  reports::CelRaportu cel;
+  cel.drukowanie = &druk;
+  cel.podglad = [this](const reports::ModelWydruku& m) {
+    reports::TPodglad okno(m, FRodzic);
+    okno.exec();
+  };
+  const reports::WynikRaportu r =
+      reports::drukujWydanie(FK.dm, FK.stacja.kontekst(FK.oper), w, reports::ukladZModelu(model), p, cel);
+  if (!r.ok && !r.komunikat.empty()) FK.dialogi.komunikat(QString::fromStdString(r.komunikat));
 }
 
 bool DrukDwStacji::fiskalny(const db::Potwierdzenie& p) {
@@ -103,11 +126,6 @@ bool DrukDwStacji::fiskalny(const db::Potwierdzenie& p) {
   return fiscal::DrukujPotwierdzenie(p.firma, w, QString::fromStdString(p.oper),
                                      QString::fromStdString(p.kuracjusz), QString::fromStdString(p.pokoj),
                                      QString::fromStdString(p.bar));
-}
-
-bool PrzeniesienieDoGosciaBrak::przenies(TRachunek&, Autoryzacja&, int) {
-  FDialogi.komunikat(QString::fromUtf8(kFunkcjaNiedostepna));
-  return false;
 }
 
 }  // namespace vardum::sales

@@ -14,6 +14,8 @@
 
 namespace vardum::sales {
 
+struct KontekstSprzedazy;
+
 class Twz_ : public OknoDotykowe {
   Q_OBJECT
  public:
@@ -57,28 +59,18 @@ class OknoDwQt : public OknoDw {
   QWidget* FRodzic;
 };
 
-// The station's printers for the issue document: the fiscal confirmation
-// through the fiscal library; the report layouts of the issue document
-// answer that they are not available yet.
+// The station's printers for the issue document: the table issue layouts
+// (sheet or narrow strip) through the print scheduler, with the preview on
+// request; the fiscal confirmation through the fiscal library.
 class DrukDwStacji : public DrukDw {
  public:
-  explicit DrukDwStacji(session::Dialogs& dialogi) : FDialogi(dialogi) {}
-  void standardowy(const util::TWydruk& w, int model) override;
+  DrukDwStacji(KontekstSprzedazy& k, QWidget* rodzic) : FK(k), FRodzic(rodzic) {}
+  void standardowy(const util::TWydruk& w, int model, const std::vector<int>& wiersze) override;
   bool fiskalny(const db::Potwierdzenie& p) override;
 
  private:
-  session::Dialogs& FDialogi;
-};
-
-// The transfer of an issue document's rows to a guest, until the guests
-// subsystem provides it: answers that the function is not available yet.
-class PrzeniesienieDoGosciaBrak : public PrzeniesienieDoGoscia {
- public:
-  explicit PrzeniesienieDoGosciaBrak(session::Dialogs& dialogi) : FDialogi(dialogi) {}
-  bool przenies(TRachunek& rachunek, Autoryzacja& autoryzacja, int id_kuracjusza) override;
-
- private:
-  session::Dialogs& FDialogi;
+  KontekstSprzedazy& FK;
+  QWidget* FRodzic;
 };
 
 }  // namespace vardum::sales

@@ -40,8 +40,12 @@ struct OknoDwTest : OknoDw {
 
 struct DrukDwTest : DrukDw {
   std::vector<std::pair<util::TWydruk, int>> standardowe;
+  std::vector<std::vector<int>> wierszeWydrukow;
   std::vector<db::Potwierdzenie> fiskalne;
-  void standardowy(const util::TWydruk& w, int model) override { standardowe.push_back({w, model}); }
+  void standardowy(const util::TWydruk& w, int model, const std::vector<int>& wiersze) override {
+    standardowe.push_back({w, model});
+    wierszeWydrukow.push_back(wiersze);
+  }
   bool fiskalny(const db::Potwierdzenie& p) override {
     fiskalne.push_back(p);
     return true;
@@ -50,8 +54,10 @@ struct DrukDwTest : DrukDw {
 
 struct PrzeniesienieTest : PrzeniesienieDoGoscia {
   std::vector<int> goscie;
-  bool przenies(TRachunek&, Autoryzacja&, int id) override {
+  std::vector<std::vector<int>> wiersze;
+  bool przenies(TRachunek&, Autoryzacja&, int id, const std::vector<int>& w) override {
     goscie.push_back(id);
+    wiersze.push_back(w);
     return true;
   }
 };
@@ -186,6 +192,7 @@ TEST_F(Wydania, IssueDocumentPrintsTheSubBillAndLogsWhatWasIssued) {
   EXPECT_EQ(drukDw.standardowe[0].first.tlo, "BAR1");
   EXPECT_EQ(drukDw.standardowe[0].first.kolory[0], 3);
   EXPECT_NE(drukDw.standardowe[0].first.tytul.find("K."), std::string::npos);
+  EXPECT_EQ(drukDw.wierszeWydrukow[0].size(), 2u);  // the printout lists the sub-bill's rows by id
 }
 
 TEST_F(Wydania, IssueDocumentGoesToTheGuestOnlyWhenAskedTo) {
@@ -196,6 +203,9 @@ TEST_F(Wydania, IssueDocumentGoesToTheGuestOnlyWhenAskedTo) {
   EXPECT_TRUE(przeniesienie.goscie.empty());
   EXPECT_TRUE(dw().zamknijRachunek);
   EXPECT_EQ(przeniesienie.goscie, std::vector<int>{4});
+  // The transfer gets the rows the printout listed.
+  ASSERT_EQ(przeniesienie.wiersze.size(), 1u);
+  EXPECT_EQ(przeniesienie.wiersze[0].size(), 1u);
   EXPECT_EQ(tekstyDialogow(dialogi),
             (std::vector<std::string>{kPytaniePrzeniesienia, kPytaniePrzeniesienia}));
 }

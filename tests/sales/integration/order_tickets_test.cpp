@@ -67,7 +67,7 @@ TEST_F(OrderTickets, OnlyTheAcceptedPrintersRowsAreMarkedAndTheFailedPrinterIsNa
   EXPECT_GT(nr, 0);
   EXPECT_EQ(numery(), "1:" + std::to_string(nr) + " 2:-");
   ASSERT_EQ(dialogi.teksty().size(), 2);
-  EXPECT_EQ(dialogi.teksty()[0], "Wydrukowano zamówienie ");
+  EXPECT_EQ(dialogi.teksty()[0], "Wydrukowano zamówienie");
   EXPECT_EQ(dialogi.teksty()[1], "Nie wydrukowano zamówienia na drukarce KUCHNIA (drukarka wyłączona)");
 
   // Sent again once the kitchen is back: only the kitchen's row is new.
@@ -78,7 +78,7 @@ TEST_F(OrderTickets, OnlyTheAcceptedPrintersRowsAreMarkedAndTheFailedPrinterIsNa
   const int nrKuchni = jeden("select WYDRUK_NR from JXT_KOSZYK where ID_MAG = 2").toInt();
   EXPECT_GT(nrKuchni, nr);
   EXPECT_EQ(numery(), "1:" + std::to_string(nr) + " 2:" + std::to_string(nrKuchni));
-  EXPECT_EQ(dialogi.teksty(), QStringList{"Wydrukowano zamówienie "});
+  EXPECT_EQ(dialogi.teksty(), QStringList{"Wydrukowano zamówienie"});
 }
 
 TEST_F(OrderTickets, BothPrintersAcceptingMarksBothWithTheirOwnNumbers) {
@@ -93,7 +93,7 @@ TEST_F(OrderTickets, BothPrintersAcceptingMarksBothWithTheirOwnNumbers) {
   // One page with its bell for each.
   EXPECT_EQ(kolejka.zlecenia[0].dokumentow, 2u);
   EXPECT_EQ(kolejka.zlecenia[0].tytul, "Zamówienie na kuchnię");
-  EXPECT_EQ(dialogi.teksty(), QStringList{"Wydrukowano zamówienie "});
+  EXPECT_EQ(dialogi.teksty(), QStringList{"Wydrukowano zamówienie"});
 }
 
 TEST_F(OrderTickets, NothingNewPrintsNothingAndTellsNothing) {
@@ -118,7 +118,7 @@ TEST_F(OrderTickets, ARefusedCopyOrCourseTicketIsReportedAndMarksNothing) {
 
   kolejka.odmowy.clear();
   EXPECT_TRUE(zamow().ok);
-  EXPECT_EQ(dialogi.teksty().last(), "Wydrukowano kopię zamówienia ");
+  EXPECT_EQ(dialogi.teksty().last(), "Wydrukowano kopię zamówienia");
   EXPECT_EQ(numery(), "1:-");
 
   kolejka.odmowy["BAR"] = "brak papieru";
