@@ -15,7 +15,7 @@ bash scripts/build.sh
 BIN=build/bin
 DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarro/vardum.jxt
 DB="$DATA_HOME/demo.fdb"
-if [ -z "$RUN_STATION_SKIP_DEMO" ] && [ ! -f "$DB" ] && "$BIN/vardum-jxt-admin" --help 2>&1 | grep -q init-db; then
+if [ -z "$RUN_STATION_SKIP_DEMO" ] && [ ! -f "$DB" ]; then
   mkdir -p "$DATA_HOME"
   "$BIN/vardum-jxt-admin" init-db "$DB" --demo
 fi
