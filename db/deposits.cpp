@@ -1,5 +1,6 @@
 #include "db/deposits.h"
 
+#include "db/cash_document.h"
 #include "db/ops_common.h"
 #include "db/query.h"
 #include "db/statement.h"
@@ -32,7 +33,6 @@ constexpr const char* kWstawKase =
 constexpr const char* kNumerKasy =
     "select coalesce(max(K.NR),0)+1 as NUMER from KASA K join KASA D on D.ID = :ID where K.TYP = :TYP and "
     "K.SERIA = D.SERIA and K.ROK = D.ROK and K.FIRMA = D.FIRMA and K.NR > 0";
-constexpr const char* kUstawNumerKasy = "update KASA set NR = :NR where ID = :ID";
 
 int zwrocId(Statement& st) {
   st.execute();
@@ -103,11 +103,7 @@ int kasa_numeruj(Transaction& tr, int id_kasy, const std::string& typ) {
     q.open();
     nr = q.isEmpty() ? 0 : q.field(std::size_t{0}).toInt();
   }
-  if (nr < 1) return nr;
-  Statement u(tr, kUstawNumerKasy);
-  u.setParam("NR", nr);
-  u.setParam("ID", id_kasy);
-  u.execute();
+  if (nr > 0) nadaj_numer_kasy(tr, id_kasy, nr);
   return nr;
 }
 
