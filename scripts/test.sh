@@ -18,19 +18,37 @@ if [ -x scripts/test-server.sh ]; then
   bash scripts/test-server.sh || status=$?
 fi
 
-# The same suite once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a folder of its own (SANITIZE=1 runs it; off
-# by default until the sanitized suite has been seen green end to end).
-# It replays the stored fuzz corpora too (the fuzz.* tests).
-if [ "${SANITIZE:-0}" != 0 ]; then
+# The library half of the suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of its own (on by default; SANITIZE=0
+# leaves it out, SANITIZE=all runs the whole suite so).
+# By default the round covers what parses device answers, holds money and
+# talks to the database: util, platform, db, session, fiscal, terminals and
+# sales with their unit and integration tests, plus the stored fuzz corpora
+# (the fuzz.* tests). The whole suite twice does not fit CI's 90 minutes on
+# two cores from a clean clone (README, "Sanitizers").
+if [ "${SANITIZE:-1}" != 0 ]; then
   SAN_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+  san_folders=(util platform db session fiscal terminals sales)
+  san_targets=()
+  for f in "${san_folders[@]}"; do
+    if ls "tests/$f/"*.cpp >/dev/null 2>&1; then san_targets+=("test_$f"); fi
+    if ls "tests/$f/integration/"*.cpp >/dev/null 2>&1; then san_targets+=("itest_$f"); fi
+  done
+  mapfile -t fuzz_targets < <(sed -n 's/^vardum_fuzz_target(\([a-z0-9_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
+  san_targets+=("${fuzz_targets[@]}")
+  san_labels="^($(IFS='|'; echo "${san_folders[*]}")|fuzz)\$"
+  if [ "${SANITIZE:-1}" = all ]; then
+    san_targets=(all)
+    san_labels=.
+  fi
   started=$(date +%s)
-  BUILD_DIR=$SAN_DIR VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" bash scripts/build.sh || status=$?
+  BUILD_DIR=$SAN_DIR BUILD_TARGETS="${san_targets[*]}" VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" \
+    bash scripts/build.sh || status=$?
   echo "sanitizer build: $(($(date +%s) - started)) s"
   # shellcheck source=scripts/sanitizer-env.sh
   source scripts/sanitizer-env.sh
   started=$(date +%s)
-  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 || status=$?
+  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 -L "$san_labels" || status=$?
   echo "sanitizer tests: $(($(date +%s) - started)) s"
 fi
 exit $status
