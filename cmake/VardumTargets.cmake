@@ -51,8 +51,7 @@ endfunction()
 
 # A test folder tests/<name>/ becomes the executable test_<name> (label unit);
 # tests/<name>/integration/ becomes itest_<name> (label integration: database,
-# simulators or the screen). Both also carry the folder's name as a label, so
-# that a run can pick folders (the sanitizer round of scripts/test.sh).
+# simulators or the screen).
 function(vardum_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -66,7 +65,7 @@ function(vardum_tests name)
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
     target_compile_options(test_${name} PRIVATE ${VARDUM_WARNINGS})
     set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "unit;${name}"
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
   endif()
   if(_int)
@@ -74,7 +73,7 @@ function(vardum_tests name)
     target_link_libraries(itest_${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
     target_compile_options(itest_${name} PRIVATE ${VARDUM_WARNINGS})
     set_target_properties(itest_${name} PROPERTIES AUTOMOC ON)
-    gtest_discover_tests(itest_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "integration;${name}"
+    gtest_discover_tests(itest_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

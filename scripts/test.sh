@@ -36,11 +36,7 @@ if [ "${SANITIZE:-1}" != 0 ]; then
   done
   mapfile -t fuzz_targets < <(sed -n 's/^vardum_fuzz_target(\([a-z0-9_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
   san_targets+=("${fuzz_targets[@]}")
-  san_labels="^($(IFS='|'; echo "${san_folders[*]}")|fuzz)\$"
-  if [ "${SANITIZE:-1}" = all ]; then
-    san_targets=(all)
-    san_labels=.
-  fi
+  if [ "${SANITIZE:-1}" = all ]; then san_targets=(all); fi
   started=$(date +%s)
   BUILD_DIR=$SAN_DIR BUILD_TARGETS="${san_targets[*]}" VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" \
     bash scripts/build.sh || status=$?
@@ -48,7 +44,10 @@ if [ "${SANITIZE:-1}" != 0 ]; then
   # shellcheck source=scripts/sanitizer-env.sh
   source scripts/sanitizer-env.sh
   started=$(date +%s)
-  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 -L "$san_labels" || status=$?
+  # Test programs not built here show up as <name>_NOT_BUILT; the package
+  # test needs the normal build.
+  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 \
+    -E '_NOT_BUILT$|^package\.' || status=$?
   echo "sanitizer tests: $(($(date +%s) - started)) s"
 fi
 exit $status
