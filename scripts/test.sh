@@ -22,18 +22,18 @@ fi
 # UndefinedBehaviorSanitizer in a folder of its own (on by default; SANITIZE=0
 # leaves it out, SANITIZE=all runs the whole suite so).
 # By default the round covers what parses device answers, holds money and
-# talks to the database: util, platform, db, session, fiscal, terminals and
-# sales with their unit and integration tests, plus the stored fuzz corpora
-# (the fuzz.* tests). The whole suite twice does not fit CI's 90 minutes on
-# two cores from a clean clone (README, "Sanitizers").
+# talks to the database: the unit tests of util, platform, db, session,
+# fiscal, terminals and sales, the integration tests of platform and sales
+# (settlements on a real database), and the stored fuzz corpora (the fuzz.*
+# tests). The integration tests of db, fiscal and terminals also need the
+# admin tool and with it the report and shell libraries; they and the window
+# tests would take the whole round past CI's 90 minutes on two cores from a
+# clean clone (README, "Sanitizers and CI time").
 if [ "${SANITIZE:-1}" != 0 ]; then
   SAN_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-  san_folders=(util platform db session fiscal terminals sales)
   san_targets=()
-  for f in "${san_folders[@]}"; do
-    if ls "tests/$f/"*.cpp >/dev/null 2>&1; then san_targets+=("test_$f"); fi
-    if ls "tests/$f/integration/"*.cpp >/dev/null 2>&1; then san_targets+=("itest_$f"); fi
-  done
+  for f in util platform db session fiscal terminals sales; do san_targets+=("test_$f"); done
+  san_targets+=(itest_platform itest_sales)
   mapfile -t fuzz_targets < <(sed -n 's/^vardum_fuzz_target(\([a-z0-9_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
   san_targets+=("${fuzz_targets[@]}")
   if [ "${SANITIZE:-1}" = all ]; then san_targets=(all); fi
