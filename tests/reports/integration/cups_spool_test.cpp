@@ -3,7 +3,10 @@
 #include "tests/support/private_cups.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,17 @@ TEST_F(PrivateCups, UnknownPrinterFailsAndEmptyNameMeansTheDefault) {
   EXPECT_EQ(dom.kolejka, "BAR");
   ASSERT_TRUE(odebrane.wait(30000));
   EXPECT_TRUE(bar->zlecenia().back().opis.contains("DZWONEK ×1"));
+}
+
+// Run as root, the scheduler hands the spooled jobs to its filters as lp: a
+// folder lp cannot pass made every job "accepted" and then silently lost.
+TEST(PrivateCupsFolder, StartRefusesAFolderTheSchedulersUserCannotReach) {
+  if (geteuid() != 0) GTEST_SKIP() << "the scheduler runs its filters as lp only when started by root";
+  QTemporaryDir zamkniety("/tmp/vardum-cups-closed-XXXXXX");  // mode 0700, owner root
+  ASSERT_TRUE(zamkniety.isValid());
+  testing::PrywatnyCups cups(zamkniety.filePath("cups"));
+  EXPECT_FALSE(cups.ok);
+  EXPECT_TRUE(cups.blad.contains("lp cannot reach")) << cups.blad.toStdString();
 }
 
 }  // namespace
