@@ -132,6 +132,9 @@ TEST_F(PassWindows, PassHeldToTheReaderIsFoundByItsTag) {
   EXPECT_EQ(okno.Edit1->text(), "1002");
   EXPECT_EQ(okno.karnet_id, 2);
   EXPECT_TRUE(okno.karnet_rozlicz->isVisible());
+  // Dates and amounts in the station's own formats, whatever the locale.
+  EXPECT_EQ(okno.Label6->text(), QDate::currentDate().addYears(1).toString(QStringLiteral("dd/MM/yyyy")));
+  EXPECT_EQ(okno.Label7->text(), QString::fromUtf8("100,00 zł."));
   okno.hide();
   EXPECT_FALSE(okno.SerialPortNG1->isOpen());
 }
