@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "widgets/html_cells.h"
 #include "widgets/word_button.h"
+#include "widgets/work_area.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   setObjectName("wybor_kuracjusza");
   setWindowTitle(QStringLiteral("Lista kuracjuszy ...."));
   setWindowState(Qt::WindowMaximized);
+  widgets::naObszarRoboczy(this);
   setStyleSheet(QStringLiteral("QDialog#wybor_kuracjusza { background: %1; }").arg(kTlo.name()));
 
   DBAdvGrid1 = new QTableWidget(0, 3, this);
