@@ -40,6 +40,12 @@ case "$cmd" in
     user=$(id -un)
     group=$(id -gn)
     if [ "$(id -u)" -eq 0 ]; then
+      # Every folder above must let lp through, or each job fails at the
+      # backend ("Unable to open print file") while it was accepted.
+      if ! setpriv --reuid=lp --regid=lp --clear-groups test -x "$dir" 2>/dev/null; then
+        echo "The print scheduler's user lp cannot reach $dir: start it in a folder others may pass through." >&2
+        exit 1
+      fi
       user=lp
       group=lp
       chgrp lp "$dir/spool" "$dir/cache" "$dir/tmp" 2>/dev/null || true
