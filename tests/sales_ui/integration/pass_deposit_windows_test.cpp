@@ -163,6 +163,31 @@ TEST_F(PassWindows, PassButtonPaysTheBillAndAsksTheLogIn) {
   EXPECT_EQ(logowanie.cele(), QList<int>{sales::kCelKarnet});
 }
 
+// The surcharge is asked over the bill as the pass discounts left it: rows
+// and total already discounted (the bill showed the full 20,00 before).
+TEST_F(PassWindows, SurchargeIsAskedOverTheDiscountedBill) {
+  wiersz(7, "20.00", 1, "U");  // Espresso's pass discount: 10%
+  KarnetyTest karnety;
+  karnety.wybor = sales::WybranyKarnet{1, 5};
+  struct DoplataNadRachunkiem : sales::OknoDoplaty {
+    QString suma;
+    long double kwota = 0;
+    sales::WyborDoplaty pokaz(long double d) override {
+      kwota = d;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<sales::Trachunek_szcz*>(w); r && r->isVisible()) suma = r->Label2->text();
+      return sales::WyborDoplaty::Wroc;
+    }
+  } doplata;
+  rozliczenia.okna().karnety = &karnety;
+  rozliczenia.okna().doplata = &doplata;
+  przycisk(7, &sales::Trachunek_szcz::karnet);
+  EXPECT_EQ(doplata.suma, "18,00");
+  EXPECT_DOUBLE_EQ(static_cast<double>(doplata.kwota), 13.0);
+  // Going back restores the discount.
+  EXPECT_EQ(jeden("select RABAT from JXT_KOSZYK where STOLIK = 7").toString(), "0");
+}
+
 TEST_F(PassWindows, FailedIssueNoteKeepsTheBillOpen) {
   wiersz(8, "7.00", 1, "M");
   auto inna = openStation("AA-BB-CC-DD-EE-FF");
