@@ -144,6 +144,10 @@ TEST_F(GuestWindows, ListsCoverTheWorkAreaWithoutAWindowManager) {
   const QRect obszar = QGuiApplication::primaryScreen()->availableGeometry();
   Twybor_kuracjusza goscie(station(), dialogi);
   EXPECT_EQ(goscie.geometry(), obszar);
+  // Its controls fit: the layout does not widen it past the screen.
+  goscie.show();
+  EXPECT_LE(goscie.minimumSizeHint().width(), obszar.width());
+  EXPECT_EQ(goscie.geometry().size(), obszar.size());
   Twybor_basen basen(station(), dialogi);
   EXPECT_EQ(basen.geometry(), obszar);
 }
