@@ -28,6 +28,9 @@ class DelegatHtml : public QStyledItemDelegate {
 // Sets the HTML of a cell (creating its item).
 void ustawHtml(QTableWidget* siatka, int wiersz, int kolumna, const QString& html);
 QString html(const QTableWidget* siatka, int wiersz, int kolumna);
+// The cell HTML as the delegate draws it: font sizes as point sizes and the
+// older colour names as HTML colours.
+QString htmlKomorki(const QString& html);
 // "<IMG src="idx:n">", or empty for n < 0.
 QString img(int n);
 

@@ -1,7 +1,7 @@
 #include "sales/ui/pass_operations.h"
 
-#include "sales/ui/pass_windows.h"
 #include "sales/ui/bill_window.h"
+#include "sales/ui/pass_windows.h"
 
 namespace vardum::sales {
 
@@ -11,6 +11,7 @@ WynikPrzycisku karnetRachunku(TRozliczenie& rozliczenie, Trachunek_szcz& okno, O
   OknoKarnetowQt oknoKarnetow(k.dm, &okno);
   OknoDoplatyQt oknoDoplaty(&okno);
   TPlatnoscKarnetem p(rozliczenie, k.dm, k.stacja, k.dialogi);
+  p.poRabatach([&okno] { okno.odswiez(); });
   return p.karnet(okno.rachunek(), k.autoryzacja, karnety ? *karnety : oknoKarnetow,
                   doplata ? *doplata : oknoDoplaty, nip);
 }

@@ -157,7 +157,7 @@ void Tkarnety_form::szukaj() {
   if (!Edit1->text().isEmpty()) FKarnet = znajdzKarnet(FDm, karnet_id, Edit1->text().toStdString());
   if (FKarnet) {
     Label5->setText(QString::fromStdString(FKarnet->dla));
-    Label6->setText(FKarnet->waznoscDo.toString(QStringLiteral("yyyy-MM-dd")));
+    Label6->setText(FKarnet->waznoscDo.toString(QString::fromLatin1(util::kShortDateFormat)));
     Label7->setText(QString::fromStdString(util::FormatMoney(FKarnet->kwota)) + QString::fromUtf8(" zł."));
     pan_karnet->show();
   }
