@@ -1,8 +1,8 @@
 #include "sales/ui/deposit_operations.h"
 
-#include "sales/ui/bill_window.h"
 #include "sales/ui/deposit_windows.h"
 #include "sales/ui/settlement_operations.h"
+#include "sales/ui/bill_window.h"
 
 namespace vardum::sales {
 
