@@ -66,7 +66,7 @@ if awk '{print $1}' <<<"$LIST" | grep -v '^l' | grep -qE '^.{5}w|^.{8}w'; then
   fail=1
 fi
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
-for d in libfbclient2 firebird3.0-server-core qt6-qpa-plugins libqt6widgets6 libqt6serialport6 libssl3; do
+for d in libfbclient2 firebird3.0-server-core qt6-qpa-plugins fonts-dejavu-core libqt6widgets6 libqt6serialport6 libssl3; do
   if ! grep -qE "(^|, )$d( |,|$)" <<<"$DEPENDS"; then
     echo "missing dependency: $d (Depends: $DEPENDS)"
     fail=1
@@ -108,10 +108,13 @@ done
 id "$UZYTKOWNIK" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$UZYTKOWNIK"
 chown "$UZYTKOWNIK" "$DOM"
 chmod 0700 "$DOM"
-jako() {
-  runuser -u "$UZYTKOWNIK" -- env -i PATH=/usr/bin:/bin HOME="$DOM" USER="$UZYTKOWNIK" LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR="$DOM/run" FIREBIRD_LOCK="$DOM/fblock" QT_QPA_PLATFORM=offscreen "$@"
-}
+# A command as that user with a clean environment. setpriv and env replace
+# themselves by the program, so a command started in the background has the
+# program's own process id.
+JAKO=(setpriv --reuid="$UZYTKOWNIK" --regid="$(id -g "$UZYTKOWNIK")" --init-groups --
+  env -i PATH=/usr/bin:/bin HOME="$DOM" USER="$UZYTKOWNIK" LANG=C.UTF-8
+  XDG_RUNTIME_DIR="$DOM/run" FIREBIRD_LOCK="$DOM/fblock" QT_QPA_PLATFORM=offscreen)
+jako() { "${JAKO[@]}" "$@"; }
 jako mkdir -p "$DOM/run" "$DOM/fblock" "$DOM/.local/share/Kelvarro/vardum.jxt"
 jako chmod 0700 "$DOM/run"
 BAZA="$DOM/.local/share/Kelvarro/vardum.jxt/demo.fdb"
@@ -129,7 +132,7 @@ fi
 
 # The installed station on the demo, until it asks for the log-in.
 LOG="$DOM/stacja.log"
-jako vardum-jxt 2>"$LOG" >/dev/null &
+"${JAKO[@]}" vardum-jxt 2>"$LOG" >/dev/null &
 STACJA_PID=$!
 for _ in $(seq 1 240); do
   grep -q "asking for the log-in" "$LOG" && break
