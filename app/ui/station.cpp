@@ -343,6 +343,15 @@ int przebiegStacji(Aplikacja& app) {
     wsparcie.ustawOperatora(o->jxt_operator);
   });
 
+  // Without a connection the program ends here, as the first show would end
+  // it (the message has been shown): the long-lived windows would only ask
+  // the missing database for their first contents.
+  if (!dm.connected() || g_zamykanie) {
+    okno.reset();
+    delete powitanie;
+    return 1;
+  }
+
   // 7. The long-lived windows, created in this order, each followed by the
   // pending messages: Tlista, Trachunek_szcz, Tedycja_ceny, Tnip_ed,
   // Tr_edycja, Tkarnety_form, Tilosc_zmiana, Tprzycz_zmiany, Treszta,
@@ -404,14 +413,6 @@ int przebiegStacji(Aplikacja& app) {
   };
   QCoreApplication::processEvents();
 
-  // First show: without a connection the program ends here (the message has
-  // been shown).
-  if (!dm.connected() || g_zamykanie) {
-    zwolnijOknaDlugotrwale();
-    okno.reset();
-    delete powitanie;
-    return 1;
-  }
   okno->show();
   wsparcie.serwer(adresAktualizacji(dm));
   if (ukladKompaktowy(obszar.width())) okno->ukladKompaktowy();
