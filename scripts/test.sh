@@ -18,6 +18,13 @@ if [ -x scripts/test-server.sh ]; then
   bash scripts/test-server.sh || status=$?
 fi
 
+# The Debian package: built from this tree, installed with apt, a demo made
+# by an ordinary user, the installed station started up to its log-in, and
+# purged again (skipped with one line without root or apt).
+started=$(date +%s)
+bash tests/package/check_package.sh "$BUILD_DIR" || status=$?
+echo "package check: $(($(date +%s) - started)) s"
+
 # The library half of the suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own (on by default; SANITIZE=0
 # leaves it out, SANITIZE=all runs the whole suite so).

@@ -8,7 +8,7 @@ namespace vardum::sales {
 WynikPrzycisku karnetRachunku(TRozliczenie& rozliczenie, Trachunek_szcz& okno, OknoKarnetow* karnety,
                               OknoDoplaty* doplata, const std::string& nip) {
   KontekstSprzedazy& k = okno.kontekst();
-  OknoKarnetowQt oknoKarnetow(k.dm, &okno);
+  OknoKarnetowQt oknoKarnetow(k.dm, &okno, k.karnety);
   OknoDoplatyQt oknoDoplaty(&okno);
   TPlatnoscKarnetem p(rozliczenie, k.dm, k.stacja, k.dialogi);
   p.poRabatach([&okno] { okno.odswiez(); });
