@@ -43,15 +43,25 @@ CREATE EXCEPTION UNIKATY_PROBA 'Próba blokady cofnięta';
 SET TERM ^ ;
 
 -- Records the holder of a lock just taken. Probe rows (ID_POLACZENIA = -1)
--- are not recorded.
-CREATE TRIGGER UNIKATY_AI FOR UNIKATY ACTIVE AFTER INSERT POSITION 0
+-- are not recorded. When another station's clean-up deletes the old record
+-- between finding and updating it ("cannot update erased record", "no
+-- current record for fetch operation"), the record is written once more;
+-- a record being changed right now fails as a lock conflict, which the
+-- lock object retries.
+CREATE OR ALTER TRIGGER UNIKATY_AI FOR UNIKATY ACTIVE AFTER INSERT POSITION 0
 AS
 BEGIN
   IF (NEW.ID_POLACZENIA IS DISTINCT FROM -1) THEN
     IN AUTONOMOUS TRANSACTION DO
+    BEGIN
       UPDATE OR INSERT INTO UNIKATY_POSIADACZE (UNIKAT, ID_DOK, MAC, OPERATOR, ID_POLACZENIA, DATA_WPISU)
       VALUES (NEW.UNIKAT, NEW.ID_DOK, NEW.MAC, NEW.OPERATOR, NEW.ID_POLACZENIA, CURRENT_TIMESTAMP)
       MATCHING (UNIKAT, ID_DOK);
+      WHEN GDSCODE RANDOM, GDSCODE NO_CUR_REC DO
+        UPDATE OR INSERT INTO UNIKATY_POSIADACZE (UNIKAT, ID_DOK, MAC, OPERATOR, ID_POLACZENIA, DATA_WPISU)
+        VALUES (NEW.UNIKAT, NEW.ID_DOK, NEW.MAC, NEW.OPERATOR, NEW.ID_POLACZENIA, CURRENT_TIMESTAMP)
+        MATCHING (UNIKAT, ID_DOK);
+    END
 END^
 
 -- 1 when some transaction (of any attachment, also another transaction of
