@@ -8,6 +8,12 @@
 
 CUPS_DIR="$RUN_DIR/cups"
 mkdir -p "$CUPS_DIR"
+# Run as root, the scheduler's filters and backends read the spooled jobs as
+# lp: let lp (and no one else) pass through the run folder.
+if [ "$(id -u)" -eq 0 ]; then
+  chgrp lp "$RUN_DIR"
+  chmod 710 "$RUN_DIR"
+fi
 bash scripts/cups-private.sh start "$CUPS_DIR" >/dev/null
 stop_printers() { bash scripts/cups-private.sh stop "$CUPS_DIR" || true; }
 export CUPS_SERVER="$CUPS_DIR/cups.sock"
