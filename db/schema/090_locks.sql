@@ -43,20 +43,30 @@ CREATE EXCEPTION UNIKATY_PROBA 'Próba blokady cofnięta';
 SET TERM ^ ;
 
 -- Records the holder of a lock just taken. Probe rows (ID_POLACZENIA = -1)
--- are not recorded.
-CREATE TRIGGER UNIKATY_AI FOR UNIKATY ACTIVE AFTER INSERT POSITION 0
+-- are not recorded. When another station's clean-up deletes the old record
+-- between finding and updating it ("cannot update erased record", "no
+-- current record for fetch operation"), the record is written once more;
+-- a record being changed right now fails as a lock conflict, which the
+-- lock object retries.
+CREATE OR ALTER TRIGGER UNIKATY_AI FOR UNIKATY ACTIVE AFTER INSERT POSITION 0
 AS
 BEGIN
   IF (NEW.ID_POLACZENIA IS DISTINCT FROM -1) THEN
     IN AUTONOMOUS TRANSACTION DO
+    BEGIN
       UPDATE OR INSERT INTO UNIKATY_POSIADACZE (UNIKAT, ID_DOK, MAC, OPERATOR, ID_POLACZENIA, DATA_WPISU)
       VALUES (NEW.UNIKAT, NEW.ID_DOK, NEW.MAC, NEW.OPERATOR, NEW.ID_POLACZENIA, CURRENT_TIMESTAMP)
       MATCHING (UNIKAT, ID_DOK);
+      WHEN GDSCODE RANDOM, GDSCODE NO_CUR_REC DO
+        UPDATE OR INSERT INTO UNIKATY_POSIADACZE (UNIKAT, ID_DOK, MAC, OPERATOR, ID_POLACZENIA, DATA_WPISU)
+        VALUES (NEW.UNIKAT, NEW.ID_DOK, NEW.MAC, NEW.OPERATOR, NEW.ID_POLACZENIA, CURRENT_TIMESTAMP)
+        MATCHING (UNIKAT, ID_DOK);
+    END
 END^
 
 -- 1 when some transaction (of any attachment, also another transaction of
 -- this one) holds the lock (UNIKAT, ID_DOK), else 0.
-CREATE PROCEDURE UNIKATY_TRZYMANY (UNIKAT VARCHAR(60), ID_DOK INTEGER)
+CREATE OR ALTER PROCEDURE UNIKATY_TRZYMANY (UNIKAT VARCHAR(60), ID_DOK INTEGER)
 RETURNS (TRZYMANY SMALLINT)
 AS
 BEGIN
@@ -66,6 +76,11 @@ BEGIN
     BEGIN
       INSERT INTO UNIKATY (UNIKAT, ID_DOK, ID_POLACZENIA) VALUES (:UNIKAT, :ID_DOK, -1);
       -- Free: undo the trial row together with its autonomous transaction.
+      -- The row is deleted first as well: under many stations the server
+      -- now and then ends such a rolled-back transaction as committed with
+      -- the row still in it, and a committed trial row would hold the key
+      -- for ever.
+      DELETE FROM UNIKATY WHERE UNIKAT = :UNIKAT AND ID_DOK = :ID_DOK AND ID_POLACZENIA = -1;
       EXCEPTION UNIKATY_PROBA;
     END
     WHEN EXCEPTION UNIKATY_PROBA DO
@@ -77,16 +92,25 @@ BEGIN
   SUSPEND;
 END^
 
--- Removes what a lock leaves behind: rows committed by mistake (they would
--- hold their key for ever) and holder records of locks no longer held that
--- this attachment wrote or that are older than a day.
-CREATE PROCEDURE UNIKATY_CZYSC
+-- Removes what a lock leaves behind: committed rows (a lock or a trial row
+-- of the probe committed by mistake would hold its key for ever; a live
+-- lock is never committed, so none of them is one) and holder records of
+-- locks no longer held that this attachment wrote or that are older than a
+-- day. It never waits: a row another transaction is changing right now is
+-- left for the next clean-up.
+CREATE OR ALTER PROCEDURE UNIKATY_CZYSC
 AS
   DECLARE U VARCHAR(60);
   DECLARE I INTEGER;
   DECLARE T SMALLINT;
 BEGIN
-  DELETE FROM UNIKATY WHERE ID_POLACZENIA IS DISTINCT FROM -1;
+  FOR SELECT UNIKAT, ID_DOK FROM UNIKATY INTO :U, :I AS CURSOR C
+  DO
+  BEGIN
+    DELETE FROM UNIKATY WHERE CURRENT OF C;
+    WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK, GDSCODE NO_CUR_REC DO
+      T = NULL;
+  END
   FOR SELECT UNIKAT, ID_DOK FROM UNIKATY_POSIADACZE
       WHERE ID_POLACZENIA = CURRENT_CONNECTION OR DATA_WPISU < CURRENT_TIMESTAMP - 1
       INTO :U, :I

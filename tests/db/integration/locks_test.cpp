@@ -97,6 +97,34 @@ TEST_F(CrossStationLocks, ReleasedByZwolnijDestructionAndDetach) {
   EXPECT_TRUE(b.Dodaj("MAG_SPIS", 2, 9, 0));
 }
 
+// A committed row (a trial row of the holder probe that the server ended as
+// committed under load, or a lock committed by mistake) is no live lock: the
+// next clean-up of any station removes it, so the key is not held for ever.
+TEST_F(CrossStationLocks, CommittedRowIsClearedByTheNextRelease) {
+  struct Case {
+    const char* row;
+    int key;
+  } cases[] = {
+      {"insert into UNIKATY (UNIKAT, ID_DOK, ID_POLACZENIA) values ('MAG_SPIS', 1, -1)", 1},
+      {"insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values ('MAG_SPIS', 2, 'X', 7)", 2},
+  };
+  for (const Case& c : cases) {
+    exec(c.row);
+    TUnikat b(*second);
+    EXPECT_FALSE(b.Dodaj("MAG_SPIS", c.key, 9, 0)) << c.row;
+    {
+      TUnikat refused(station());
+      EXPECT_FALSE(refused.Dodaj("MAG_SPIS", c.key, 7, 0));
+    }  // released: the clean-up runs
+    EXPECT_TRUE(b.Dodaj("MAG_SPIS", c.key, 9, 0)) << c.row;
+    // A live lock survives another station's clean-up.
+    TUnikat other(station());
+    other.Zwolnij();
+    EXPECT_FALSE(TUnikat(station()).Dodaj("MAG_SPIS", c.key, 7, 0));
+    EXPECT_TRUE(other.SprawdzAntywny("MAG_SPIS", c.key));
+  }
+}
+
 TEST_F(CrossStationLocks, SeveralKeysInAscendingOrderAndFailedSecondKeepsFirst) {
   TUnikat b(*second);
   ASSERT_TRUE(b.Dodaj("KUR_SPRZ", 5, 9, 0));
