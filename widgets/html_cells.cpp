@@ -66,6 +66,11 @@ QString html(const QTableWidget* siatka, int wiersz, int kolumna) {
   return it ? it->data(kRolaHtml).toString() : QString();
 }
 
+QString html(const QAbstractItemView* widok, int wiersz, int kolumna) {
+  const QAbstractItemModel* m = widok->model();
+  return m ? m->index(wiersz, kolumna).data(kRolaHtml).toString() : QString();
+}
+
 QString img(int n) { return n < 0 ? QString() : QStringLiteral("<IMG src=\"idx:%1\">").arg(n); }
 
 }  // namespace vardum::widgets
