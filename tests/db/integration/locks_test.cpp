@@ -97,6 +97,36 @@ TEST_F(CrossStationLocks, ReleasedByZwolnijDestructionAndDetach) {
   EXPECT_TRUE(b.Dodaj("MAG_SPIS", 2, 9, 0));
 }
 
+// Transactions the station started between two looks at the counter.
+TEST_F(CrossStationLocks, ReleaseAfterReleaseStartsNoTransactionUntilALockIsTakenAgain) {
+  auto licznik = [&] {
+    Value v;
+    EXPECT_TRUE(station().oneValue("select current_transaction from RDB$DATABASE", "", {}, v));
+    return v.toInt();
+  };
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("MAG_SPIS", 3, 7, 0));
+  a.Zwolnij();
+  int przed = licznik();
+  a.Zwolnij();
+  EXPECT_EQ(licznik(), przed + 1);  // only the counter's own transaction
+  // A lock taken again is released and cleaned up again.
+  ASSERT_TRUE(a.Dodaj("MAG_SPIS", 3, 7, 0));
+  przed = licznik();
+  a.Zwolnij();
+  EXPECT_GT(licznik(), przed + 1);
+  EXPECT_FALSE(a.Antywny());
+  TUnikat b(*second);
+  EXPECT_TRUE(b.Dodaj("MAG_SPIS", 3, 9, 0));
+  // A refused lock leaves the object with nothing held: its release cleans up.
+  TUnikat c(station());
+  c.Zwolnij();
+  EXPECT_FALSE(c.Dodaj("MAG_SPIS", 3, 7, 0));
+  przed = licznik();
+  c.Zwolnij();
+  EXPECT_GT(licznik(), przed + 1);
+}
+
 TEST_F(CrossStationLocks, SeveralKeysInAscendingOrderAndFailedSecondKeepsFirst) {
   TUnikat b(*second);
   ASSERT_TRUE(b.Dodaj("KUR_SPRZ", 5, 9, 0));
