@@ -105,7 +105,7 @@ TEST_F(StatementCacheTest, ScriptThatChangesATableIsSeenByTheNextRunOfAKeptText)
   Value v;
   ASSERT_TRUE(station().oneValue("select * from T where ID = 1", "", {}, v));
   EXPECT_EQ(v.array().size(), 2u);
-  runScript(station().connection(), "alter table T add N integer;\nupdate T set N = 7;");
+  db::runScript(station().connection(), "alter table T add N integer;\nupdate T set N = 7;");
   ASSERT_TRUE(station().oneValue("select * from T where ID = 1", "", {}, v));
   ASSERT_EQ(v.array().size(), 3u);
   EXPECT_EQ(v.array()[2].toInt(), 7);
