@@ -75,13 +75,20 @@ void BM_DailyReport(benchmark::State& state) {
 BENCHMARK(BM_DailyReport)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // One statement on the client API: prepared, parameters given as text (the
-// engine converts them), executed and every row fetched into buffers.
+// engine converts them; dates without a time, which DATE and TIMESTAMP
+// columns both take), executed and every row fetched into buffers.
 long czytajWiersze(isc_db_handle* baza, isc_tr_handle* tr, const std::string& sqlNazwany) {
   const db::ParsedSql p = db::parseNamedParams(sqlNazwany);
   ISC_STATUS_ARRAY s;
   isc_stmt_handle st = 0;
   auto sprawdz = [&s] {
-    if (s[0] == 1 && s[1] != 0) throw std::runtime_error("client API error");
+    if (s[0] == 1 && s[1] != 0) {
+      char t[512];
+      const ISC_STATUS* v = s;
+      std::string opis = "client API error";
+      while (fb_interpret(t, sizeof t, &v) > 0) opis += std::string(": ") + t;
+      throw std::runtime_error(opis);
+    }
   };
   isc_dsql_allocate_statement(s, baza, &st);
   sprawdz();
@@ -99,8 +106,8 @@ long czytajWiersze(isc_db_handle* baza, isc_tr_handle* tr, const std::string& sq
   sprawdz();
   std::vector<std::string> wartosci;
   for (const std::string& n : p.markers)
-    wartosci.push_back(n == "DT1"                  ? "2024-05-10 00:00:00"
-                       : n == "DT2"                ? "2024-05-11 00:00:00"
+    wartosci.push_back(n == "DT1"                  ? "2024-05-10"
+                       : n == "DT2"                ? "2024-05-11"
                        : n == "FIRMA" || n == "ID" ? "1"
                                                    : "PA");
   for (int i = 0; i < in->sqld; ++i) {

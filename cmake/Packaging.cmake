@@ -35,10 +35,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Stanowisko sprzedaży vardum.jxt (POS dla
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Shared libraries give their Debian packages (dpkg-shlibdeps); what is
-# loaded at run time is named here: the embedded Firebird engine and the Qt
-# platform plugins.
+# loaded at run time is named here: the embedded Firebird engine, the Qt
+# platform plugins and the font the windows ask for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-qpa-plugins, fonts-dejavu-core")
+# The programs go without their debugging information (a build with it is
+# twenty times the size).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_GENERATOR DEB)
 include(CPack)

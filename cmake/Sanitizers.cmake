@@ -24,6 +24,13 @@ if(_vardum_sanitizers)
   add_compile_options(${_vardum_sanitizers})
   add_link_options(${_vardum_sanitizers})
 endif()
+if(VARDUM_SANITIZE)
+  # -O1 with line tables only (they come after the build type's -O2 -g, so
+  # they win): the instrumented build compiles and links in a good part of
+  # the time of -O2 -g on CI's two cores, and reports still name file and
+  # line.
+  add_compile_options(-O1 -g1)
+endif()
 if(VARDUM_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

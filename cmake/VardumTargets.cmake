@@ -52,8 +52,14 @@ endfunction()
 # A test folder tests/<name>/ becomes the executable test_<name> (label unit);
 # tests/<name>/integration/ becomes itest_<name> (label integration: database,
 # simulators or the screen).
+#
+# The test lists are read before ctest runs anything (PRE_TEST discovery),
+# also in a shell without a display: the executables start, for the listing
+# as for the tests, under the offscreen platform and the C locale (a widget
+# suite aborts at start without a display, and then no test at all runs).
 function(vardum_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(_offscreen ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=C)
   if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name})
     message(FATAL_ERROR "vardum_tests(${name}): no folder ${CMAKE_CURRENT_SOURCE_DIR}/${name}")
   endif()
@@ -64,7 +70,7 @@ function(vardum_tests name)
     add_executable(test_${name} ${_unit})
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
     target_compile_options(test_${name} PRIVATE ${VARDUM_WARNINGS})
-    set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+    set_target_properties(test_${name} PROPERTIES AUTOMOC ON CROSSCOMPILING_EMULATOR "${_offscreen}")
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
   endif()
@@ -72,7 +78,7 @@ function(vardum_tests name)
     add_executable(itest_${name} ${_int})
     target_link_libraries(itest_${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
     target_compile_options(itest_${name} PRIVATE ${VARDUM_WARNINGS})
-    set_target_properties(itest_${name} PROPERTIES AUTOMOC ON)
+    set_target_properties(itest_${name} PROPERTIES AUTOMOC ON CROSSCOMPILING_EMULATOR "${_offscreen}")
     gtest_discover_tests(itest_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" DISCOVERY_TIMEOUT 60)
   endif()

@@ -3,7 +3,14 @@
 #include "platform/cups_connection.h"
 #include "platform/printers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <cups/cups.h>
+
+#include <cstring>
+#include <string>
 
 namespace vardum::platform {
 namespace {
@@ -15,6 +22,25 @@ const char* format(DokumentWydruku::Rodzaj r) {
 std::string bladCups(const char* co) {
   const char* t = cupsLastErrorString();
   return std::string(co) + (t && *t ? std::string(": ") + t : std::string());
+}
+
+bool koncowy(StanZlecenia s) {
+  return s == StanZlecenia::Wykonane || s == StanZlecenia::Anulowane || s == StanZlecenia::Przerwane ||
+         s == StanZlecenia::Zatrzymane;
+}
+
+// Waits until job `id` ends or `czasMs` passes; the last state seen. The
+// operator's input waits meanwhile (nothing starts a second printout).
+StanZlecenia czekajNaKoniec(int id, int czasMs) {
+  QElapsedTimer zegar;
+  zegar.start();
+  StanZlecenia s = stanZlecenia(id);
+  while (!koncowy(s) && zegar.elapsed() < czasMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    QThread::msleep(50);
+    s = stanZlecenia(id);
+  }
+  return s;
 }
 
 }  // namespace
@@ -56,20 +82,31 @@ WynikZlecenia DrukowanieCups::wyslij(const std::string& drukarka, const std::str
       return w;
     }
   }
-  w.przyjete = true;
   w.idZlecenia = id;
+  const StanZlecenia koniec = czekajNaKoniec(id, FCzasMs);
+  if (koniec == StanZlecenia::Wykonane) {
+    w.przyjete = true;
+    return w;
+  }
+  if (koniec != StanZlecenia::Anulowane && koniec != StanZlecenia::Przerwane)
+    cupsCancelJob2(http.get(), kolejka->c_str(), id, 0);
+  w.blad = koncowy(koniec) ? kDrukarkaPrzerwala : kDrukarkaNieOdpowiada;
   return w;
 }
 
 StanZlecenia stanZlecenia(int id) {
   PolaczenieCups http;
   if (!http) return StanZlecenia::Nieznane;
-  cups_job_t* zlecenia = nullptr;
-  const int n = cupsGetJobs2(http.get(), &zlecenia, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  ipp_t* zapytanie = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+  ippAddString(zapytanie, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  static const char* const kAtrybuty[] = {"job-state", "job-state-reasons"};
+  ippAddStrings(zapytanie, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAtrybuty);
+  ipp_t* odpowiedz = cupsDoRequest(http.get(), zapytanie, "/jobs/");
   StanZlecenia s = StanZlecenia::Nieznane;
-  for (int i = 0; i < n; ++i) {
-    if (zlecenia[i].id != id) continue;
-    switch (zlecenia[i].state) {
+  ipp_attribute_t* stan = odpowiedz ? ippFindAttribute(odpowiedz, "job-state", IPP_TAG_ENUM) : nullptr;
+  if (stan) {
+    switch (static_cast<ipp_jstate_t>(ippGetInteger(stan, 0))) {
       case IPP_JSTATE_PENDING:
         s = StanZlecenia::Oczekuje;
         break;
@@ -93,7 +130,13 @@ StanZlecenia stanZlecenia(int id) {
         break;
     }
   }
-  cupsFreeJobs(n, zlecenia);
+  // A failed filter or backend can still leave the job "completed".
+  ipp_attribute_t* powody =
+      odpowiedz ? ippFindAttribute(odpowiedz, "job-state-reasons", IPP_TAG_KEYWORD) : nullptr;
+  for (int i = 0; powody && s == StanZlecenia::Wykonane && i < ippGetCount(powody); ++i)
+    if (std::strcmp(ippGetString(powody, i, nullptr), "job-completed-with-errors") == 0)
+      s = StanZlecenia::Przerwane;
+  ippDelete(odpowiedz);
   return s;
 }
 

@@ -19,13 +19,15 @@ struct DokumentWydruku {
 };
 
 struct WynikZlecenia {
-  bool przyjete = false;  // the scheduler accepted the whole job
+  bool przyjete = false;  // the printer took the whole job (the scheduler finished it without errors)
   int idZlecenia = 0;
   std::string kolejka;
   std::string blad;  // why not (Polish, for the operator)
 };
 
 inline constexpr const char* kBrakDrukarki = "Nie znaleziono drukarki: ";
+inline constexpr const char* kDrukarkaNieOdpowiada = "Drukarka nie odpowiada";
+inline constexpr const char* kDrukarkaPrzerwala = "Drukarka przerwała wydruk";
 
 // Where printouts go; tests put a refusing one in its place.
 class Drukowanie {
@@ -36,11 +38,20 @@ class Drukowanie {
                                const std::vector<DokumentWydruku>& dokumenty) = 0;
 };
 
-// The print scheduler (CUPS).
+// The print scheduler (CUPS). A job counts as printed only once the
+// scheduler has handed it to the printer without errors: one still waiting
+// for the printer after `czasMs` is cancelled (so that it cannot come out
+// later, after the operator has printed it again) and reported as failed.
+// Window events other than the operator's input are processed while waiting.
 class DrukowanieCups : public Drukowanie {
  public:
+  explicit DrukowanieCups(int czasMs = kCzasWydrukuMs) : FCzasMs(czasMs) {}
   WynikZlecenia wyslij(const std::string& drukarka, const std::string& tytul,
                        const std::vector<DokumentWydruku>& dokumenty) override;
+  static constexpr int kCzasWydrukuMs = 20000;
+
+ private:
+  int FCzasMs;
 };
 
 enum class StanZlecenia {
@@ -53,7 +64,8 @@ enum class StanZlecenia {
   Przerwane,
   Wykonane
 };
-// The state of job `id` on the scheduler.
+// The state of job `id` on the scheduler; a job the scheduler completed with
+// errors (a failed filter or backend) is `Przerwane`.
 StanZlecenia stanZlecenia(int id);
 
 }  // namespace vardum::platform

@@ -151,6 +151,17 @@ bool TPrzeniesieniaGosci::przeniesDokument(int stolik, const std::vector<int>& w
     pokaz(blokada.Komunikat(kSprzedazDlaKuracjusza));
     return false;
   }
+  // The basket was checked when the guest was named in the dialog; another
+  // station may have blocked it or filled it up since, so check it again now
+  // that nobody else can change it.
+  {
+    db::Transaction tr = FDm.newTransaction(db::TxKind::ReadOnly);
+    const std::string komunikat = guests::SprawdzKoszykKuracjusza(tr, idKuracjusza);
+    if (!komunikat.empty()) {
+      pokaz(komunikat);
+      return false;
+    }
+  }
   db::PrzeniesienieNaPokoj a;
   a.bar = FStacja.idSprzedazy();
   a.stolik = stolik;

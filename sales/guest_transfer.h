@@ -80,8 +80,9 @@ class TPrzeniesieniaGosci {
 
   // After an issue document of `wiersze` (the rows of table `stolik` its
   // printout listed) that names guest `idKuracjusza`: the question, the
-  // authorising log-in (purpose 563, right 149), the guest lock and the
-  // transfer of exactly those rows. True when they were moved.
+  // authorising log-in (purpose 563, right 149), the guest lock, the guest
+  // basket check again under it, and the transfer of exactly those rows.
+  // True when they were moved.
   bool dokumentNaGoscia(int stolik, const std::vector<int>& wiersze, int idKuracjusza,
                         const session::R_oper& zalogowany);
   // The same after the caller asked the question.

@@ -131,8 +131,9 @@ WynikPrzycisku TPlatnoscKarnetem::karnet(TRachunek& rachunek, Autoryzacja& autor
     return w;
   }
 
-  // 5. The total after the discounts.
+  // 5. The view and the total after the discounts.
   rachunek.odswiez();
+  if (FPokazRachunek) FPokazRachunek();
   const long double suma = util::R2(rachunek.suma_rachunku(false));
   const auto wstecz = [&] {
     przywroc(dawne);

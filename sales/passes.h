@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ class TPlatnoscKarnetem {
 
   WynikPrzycisku karnet(TRachunek& rachunek, Autoryzacja& autoryzacja, OknoKarnetow& okno,
                         OknoDoplaty& oknoDoplaty, const std::string& nip, db::Transaction* odczyt = nullptr);
+  // The bill window's redraw: once the pass discounts are stored the view
+  // shows them and their total before the surcharge is asked.
+  void poRabatach(std::function<void()> pokazRachunek) { FPokazRachunek = std::move(pokazRachunek); }
 
  private:
   void pokaz(const std::string& tekst);
@@ -93,6 +97,7 @@ class TPlatnoscKarnetem {
   db::TDM1& FDm;
   const SalesView& FStacja;
   session::Dialogs& FDialogi;
+  std::function<void()> FPokazRachunek;
 };
 
 }  // namespace vardum::sales

@@ -59,6 +59,12 @@ TStoliki::TStoliki(db::TDM1& dm, const SalesView& s, std::string folderDanych)
 bool TStoliki::wybierzSale(int sala) {
   if (sala < 0 || sala >= kSal || sala * kStolikowNaSali == sala_przes) return false;
   sala_przes = sala * kStolikowNaSali;
+  wczytajSale();
+  return true;
+}
+
+void TStoliki::wczytajSale() {
+  if (sala_przes < 0) return;
   const auto uklad = platform::IniFile::load(FFolder + "/vardum.jxtSK.ini");
   for (int p = 1; p <= kStolikowNaSali; ++p) {
     StolikSali& t = FStoliki[p - 1];
@@ -69,7 +75,6 @@ bool TStoliki::wybierzSale(int sala) {
     if (t.aktywny() && QFileInfo::exists(QString::fromStdString(obrazek))) t.obrazek = obrazek;
   }
   odswiezOblozenie();
-  return true;
 }
 
 void TStoliki::odswiezOblozenie() {

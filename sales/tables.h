@@ -70,6 +70,9 @@ class TStoliki {
 
   // Shows room `sala` (0 … 4); false when it is shown already.
   bool wybierzSale(int sala);
+  // Reads the names and pictures of the room shown again (the settings
+  // window may have renamed its tables) and its occupancy.
+  void wczytajSale();
   void odswiezOblozenie();
   const std::array<StolikSali, kStolikowNaSali>& stoliki() const { return FStoliki; }
 

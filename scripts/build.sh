@@ -19,4 +19,6 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 fi
 cmake "${args[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-$(nproc)}"
+# BUILD_TARGETS (blank-separated) builds only those targets.
+# shellcheck disable=SC2086 # target names are separated by blanks on purpose
+cmake --build "$BUILD_DIR" -j"${BUILD_JOBS:-$(nproc)}" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -43,6 +43,12 @@ case "$cmd" in
       user=lp
       group=lp
       chgrp lp "$dir/spool" "$dir/cache" "$dir/tmp" 2>/dev/null || true
+      # The filters and backends read the spooled files as lp: a folder above
+      # DIR that lp cannot pass would let every job be accepted and then lost.
+      if ! runuser -u lp -- test -x "$dir/spool"; then
+        echo "cupsd: the user lp cannot reach $dir; let lp pass every folder above it (e.g. chgrp lp and chmod 710)" >&2
+        exit 1
+      fi
     fi
     cat >"$dir/conf/cups-files.conf" <<EOF
 ServerRoot $dir/conf

@@ -6,10 +6,14 @@
 # the report printer "RAPORTY" (the default). The station reaches the
 # scheduler through CUPS_SERVER; the scheduler stops with the script.
 
-CUPS_DIR="$RUN_DIR/cups"
-mkdir -p "$CUPS_DIR"
+# A folder of its own that the scheduler's backends can reach (the run
+# folder is closed to other users).
+CUPS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vardum-cups-XXXXXX")
 bash scripts/cups-private.sh start "$CUPS_DIR" >/dev/null
-stop_printers() { bash scripts/cups-private.sh stop "$CUPS_DIR" || true; }
+stop_printers() {
+  bash scripts/cups-private.sh stop "$CUPS_DIR" || true
+  rm -rf "$CUPS_DIR"
+}
 export CUPS_SERVER="$CUPS_DIR/cups.sock"
 
 # The listener first: the socket backend waits long for one that is not up.

@@ -9,9 +9,12 @@ cd "$(dirname "$0")/.."
 # --server HOST[/PORT]:PATH: one more station on a Firebird server instead
 # of the embedded demo (options in scripts/station-on-server.sh).
 RUN_STATION_SKIP_DEMO=""
+RUN_STATION_SETUP=1
 source scripts/station-on-server.sh "$@"
-bash scripts/install-deps.sh
-bash scripts/build.sh
+if [ "$RUN_STATION_SETUP" = 1 ]; then
+  bash scripts/install-deps.sh
+  bash scripts/build.sh
+fi
 BIN=build/bin
 DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/Kelvarro/vardum.jxt
 DB="$DATA_HOME/demo.fdb"

@@ -2,6 +2,7 @@
 # a Firebird server (scripts/run-server.sh) instead of the embedded demo.
 #
 #   run-station.sh --server HOST[/PORT]:PATH [--station N] [--display :D] [--state FILE]
+#   run-station.sh --no-setup (with or without --server: skips install-deps.sh and build.sh)
 #   (or VARDUM_DB_DATABASE=HOST[/PORT]:PATH in the environment)
 #
 # Each station number N (default 2) has a settings and data folder of its
@@ -24,6 +25,8 @@ while [ $# -gt 0 ]; do
     --station) STATION_NUMBER=$2; shift 2 ;;
     --display) STATION_DISPLAY=$2; shift 2 ;;
     --state) STATION_STATE=$2; shift 2 ;;
+    # The packages are installed and the programs built already.
+    --no-setup) RUN_STATION_SETUP=0; shift ;;
     *) echo "run-station: unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -18,19 +18,43 @@ if [ -x scripts/test-server.sh ]; then
   bash scripts/test-server.sh || status=$?
 fi
 
-# The same suite once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a folder of its own (SANITIZE=1 runs it; off
-# by default until the sanitized suite has been seen green end to end).
-# It replays the stored fuzz corpora too (the fuzz.* tests).
-if [ "${SANITIZE:-0}" != 0 ]; then
+# The Debian package: built from this tree, installed with apt, a demo made
+# by an ordinary user, the installed station started up to its log-in, and
+# purged again (skipped with one line without root or apt).
+started=$(date +%s)
+bash tests/package/check_package.sh "$BUILD_DIR" || status=$?
+echo "package check: $(($(date +%s) - started)) s"
+
+# The library half of the suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of its own (on by default; SANITIZE=0
+# leaves it out, SANITIZE=all runs the whole suite so).
+# By default the round covers what parses device answers, holds money and
+# talks to the database: the unit tests of util, platform, db, session,
+# fiscal, terminals and sales, the integration tests of platform and sales
+# (settlements on a real database), and the stored fuzz corpora (the fuzz.*
+# tests). The integration tests of db, fiscal and terminals also need the
+# admin tool and with it the report and shell libraries; they and the window
+# tests would take the whole round past CI's 90 minutes on two cores from a
+# clean clone (README, "Sanitizers and CI time").
+if [ "${SANITIZE:-1}" != 0 ]; then
   SAN_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+  san_targets=()
+  for f in util platform db session fiscal terminals sales; do san_targets+=("test_$f"); done
+  san_targets+=(itest_platform itest_sales)
+  mapfile -t fuzz_targets < <(sed -n 's/^vardum_fuzz_target(\([a-z0-9_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
+  san_targets+=("${fuzz_targets[@]}")
+  if [ "${SANITIZE:-1}" = all ]; then san_targets=(all); fi
   started=$(date +%s)
-  BUILD_DIR=$SAN_DIR VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" bash scripts/build.sh || status=$?
+  BUILD_DIR=$SAN_DIR BUILD_TARGETS="${san_targets[*]}" VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" \
+    bash scripts/build.sh || status=$?
   echo "sanitizer build: $(($(date +%s) - started)) s"
   # shellcheck source=scripts/sanitizer-env.sh
   source scripts/sanitizer-env.sh
   started=$(date +%s)
-  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 || status=$?
+  # Test programs not built here show up as <name>_NOT_BUILT; the package
+  # test needs the normal build.
+  ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 \
+    -E '_NOT_BUILT$|^package\.' || status=$?
   echo "sanitizer tests: $(($(date +%s) - started)) s"
 fi
 exit $status

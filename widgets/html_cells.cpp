@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "util/html_colors.h"
+
 namespace vardum::widgets {
 
 DelegatHtml::DelegatHtml(Lista lista, QObject* rodzic)
@@ -30,10 +32,7 @@ void DelegatHtml::paint(QPainter* p, const QStyleOptionViewItem& opcje, const QM
     doc.addResource(QTextDocument::ImageResource, QUrl(m.captured(0)),
                     FLista(m.captured(1).toInt()).toImage());
   }
-  // Font sizes of the cell texts are point sizes.
-  static const QRegularExpression rozmiar(QStringLiteral("size=\"(\\d+)\""));
-  QString t = tekst;
-  t.replace(rozmiar, QStringLiteral("style=\"font-size:\\1pt\""));
+  const QString t = htmlKomorki(tekst);
   const Qt::Alignment a = Qt::Alignment(idx.data(Qt::TextAlignmentRole).toInt());
   QTextOption opcja = doc.defaultTextOption();
   opcja.setAlignment(a & Qt::AlignHorizontal_Mask ? (a & Qt::AlignHorizontal_Mask) : Qt::AlignLeft);
@@ -69,6 +68,17 @@ QString html(const QTableWidget* siatka, int wiersz, int kolumna) {
 QString html(const QAbstractItemView* widok, int wiersz, int kolumna) {
   const QAbstractItemModel* m = widok->model();
   return m ? m->index(wiersz, kolumna).data(kRolaHtml).toString() : QString();
+}
+
+QString htmlKomorki(const QString& html) {
+  // Font sizes of the cell texts are point sizes, written with or without
+  // quotation marks and blanks (size=8, size = "14"); HTML's own sizes stop
+  // at 7 and would blow small print up to the largest size.
+  static const QRegularExpression rozmiar(QStringLiteral("\\bsize\\s*=\\s*\"?(\\d+)\"?"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QString t = util::KoloryHtml(html);
+  t.replace(rozmiar, QStringLiteral("style=\"font-size:\\1pt\""));
+  return t;
 }
 
 QString img(int n) { return n < 0 ? QString() : QStringLiteral("<IMG src=\"idx:%1\">").arg(n); }

@@ -30,6 +30,9 @@ void ustawHtml(QTableWidget* siatka, int wiersz, int kolumna, const QString& htm
 QString html(const QTableWidget* siatka, int wiersz, int kolumna);
 // The HTML of a cell of a grid on a model.
 QString html(const QAbstractItemView* widok, int wiersz, int kolumna);
+// The cell HTML as the delegate draws it: font sizes as point sizes and the
+// older colour names as HTML colours.
+QString htmlKomorki(const QString& html);
 // "<IMG src="idx:n">", or empty for n < 0.
 QString img(int n);
 

@@ -227,7 +227,9 @@ int przebiegStacji(Aplikacja& app) {
   migrateStationKeys(ustawienia, true);
 
   // 6.10 The connection (a failure has shown its message and asked to end).
-  const db::ConnectionFile plik = db::readConnectionFile(program + db::kConnectionFileName);
+  // The user's own connection file comes first (an installed station's
+  // program folder is read-only, so init-db writes it there).
+  const db::ConnectionFile plik = db::readConnectionFile(db::connectionFilePath(program));
   if (dm.open(db::connectionParams(plik))) dm.startTimer();
   sygnaly.install();  // the client library set its own at the attachment
   wsparcie.wlaczRaporty(QString::fromStdString(db::connectionParams(plik).database), dm.connected());
@@ -312,27 +314,6 @@ int przebiegStacji(Aplikacja& app) {
   o.rachunek = [&okna_sprzedazy](const QString& n, int s) { okna_sprzedazy.rachunek(n, s); };
   o.stoliki = [&okna_sprzedazy] { okna_sprzedazy.stoliki(); };
   o.znajdz_towar = [&okna_sprzedazy](const QString& k) { return okna_sprzedazy.znajdz_towar(k); };
-  // Sales history: today's receipts of the station's series; the daily
-  // report goes to the settlement printer.
-  o.historia = [&dm, &dialogi, &kolejka_wydrukow, glowne_okno] {
-    const StationSettings& c = station();
-    const R_oper& op = glowne_okno->jxt_operator;
-    const db::StationContext kontekst = kontekstStacji(c, op);
-    reports::UstawieniaHistorii u;
-    u.firma = c.firma;
-    u.seria = reports::seriaHistorii(c.wymusPrefix, op.fk_prefix.toStdString());
-    u.operatorNazwisko = op.nazwisko;
-    u.idOperatora = op.id;
-    u.drukarka = c.drukarkaRozliczenie;
-    u.kopie = c.drukarkaRozliczenieKopii;
-    u.podglad = c.drukarkaRozliczeniePodglad;
-    reports::This_lista okno(dm, kontekst, dialogi, &kolejka_wydrukow, u, glowne_okno);
-    okno.pokazPodglad = [&okno](const reports::ModelWydruku& m) {
-      reports::TPodglad p(m, &okno);
-      p.exec();
-    };
-    okno.exec();
-  };
   o.rozliczenie = [&dm, &sprzedaz, &kolejka_wydrukow, &dialogi, glowne_okno](const R_oper& op) {
     util::TWydruk td = wydrukRozliczenia(station(), op, QDate::currentDate(), podpisWydruku().toStdString());
     td.handle_db = &dm.connection();
@@ -362,43 +343,76 @@ int przebiegStacji(Aplikacja& app) {
     wsparcie.ustawOperatora(o->jxt_operator);
   });
 
-  // 7. The long-lived windows, created in this order, each followed by the
-  // pending messages: Tlista, Trachunek_szcz, Tedycja_ceny, Tnip_ed,
-  // Tr_edycja, Tkarnety_form, Tilosc_zmiana, Tprzycz_zmiany, Treszta,
-  // Tus_powiazane, Tus_pow_opcj, Tklawiat, This_lista. They live until the
-  // main window goes (before the data module). Each window is added here with
-  // `dlugotrwale(std::make_unique<...>(...))` as its part of the program
-  // lands; the on-screen keyboard is a frame inside the windows that use it.
-  settings::BazaUstawien baza_ustawien(dm);
-  settings::TUstawieniaStacji ustawienia_stacji(ustawienia, baza_ustawien, dialogi, drukarka_domyslna,
-                                                settings::odczytajStawkiDrukarki);
-  std::vector<std::unique_ptr<QWidget>> okna_dlugotrwale;
-  auto dlugotrwale = [&okna_dlugotrwale](auto w) {
-    auto* okno_dl = w.get();
-    okna_dlugotrwale.push_back(std::move(w));
-    QCoreApplication::processEvents();
-    return okno_dl;
-  };
-  // The settings window (opened after the log-in with the settings right).
-  auto* ust = dlugotrwale(std::make_unique<settings::Tust>(
-      ustawienia_stacji, baza_ustawien, dialogi, settings::plikUkladu(dane), settings::portySystemu, [] {
-        std::vector<std::string> nazwy;
-        for (const auto& d : platform::drukarkiSystemu()) nazwy.push_back(d.kolejka);
-        return nazwy;
-      }));
-  o.ustawienia = [ust] {
-    ust->wczytaj();
-    ust->exec();
-  };
-  QCoreApplication::processEvents();
-
-  // First show: without a connection the program ends here (the message has
-  // been shown).
+  // Without a connection the program ends here, as the first show would end
+  // it (the message has been shown): the long-lived windows would only ask
+  // the missing database for their first contents.
   if (!dm.connected() || g_zamykanie) {
     okno.reset();
     delete powitanie;
     return 1;
   }
+
+  // 7. The long-lived windows, created in this order, each followed by the
+  // pending messages: Tlista, Trachunek_szcz, Tedycja_ceny, Tnip_ed,
+  // Tr_edycja, Tkarnety_form, Tilosc_zmiana, Tprzycz_zmiany, Treszta,
+  // Tus_powiazane, Tus_pow_opcj, Tklawiat, This_lista, and then the settings
+  // window. Of these the bill, tables, pass, sales history and settings
+  // windows are kept for the whole run; the others are made for each use
+  // with what that use gives them, and the on-screen keyboard is a frame
+  // inside the windows that use it. They go before the data module closes.
+  const auto poUtworzeniu = [](QWidget* w) {
+    std::fprintf(stderr, "vardum.jxt: window %s created\n", qPrintable(w->objectName()));
+    QCoreApplication::processEvents();
+  };
+  okna_sprzedazy.utworzOkna(poUtworzeniu);
+  // Sales history: today's receipts of the station's series; the daily
+  // report goes to the settlement printer.
+  auto historia = std::make_unique<reports::This_lista>(dm, db::StationContext{}, dialogi, &kolejka_wydrukow,
+                                                        reports::UstawieniaHistorii{}, nullptr);
+  historia->pokazPodglad = [h = historia.get()](const reports::ModelWydruku& m) {
+    reports::TPodglad p(m, h);
+    p.exec();
+  };
+  poUtworzeniu(historia.get());
+  o.historia = [h = historia.get(), glowne_okno] {
+    const StationSettings& c = station();
+    const R_oper& op = glowne_okno->jxt_operator;
+    reports::UstawieniaHistorii u;
+    u.firma = c.firma;
+    u.seria = reports::seriaHistorii(c.wymusPrefix, op.fk_prefix.toStdString());
+    u.operatorNazwisko = op.nazwisko;
+    u.idOperatora = op.id;
+    u.drukarka = c.drukarkaRozliczenie;
+    u.kopie = c.drukarkaRozliczenieKopii;
+    u.podglad = c.drukarkaRozliczeniePodglad;
+    h->ustaw(kontekstStacji(c, op), std::move(u));
+    h->exec();
+  };
+  // The settings window (opened after the log-in with the settings right).
+  settings::BazaUstawien baza_ustawien(dm);
+  settings::TUstawieniaStacji ustawienia_stacji(ustawienia, baza_ustawien, dialogi, drukarka_domyslna,
+                                                settings::odczytajStawkiDrukarki);
+  auto ust = std::make_unique<settings::Tust>(ustawienia_stacji, baza_ustawien, dialogi,
+                                              settings::plikUkladu(dane), settings::portySystemu, [] {
+                                                std::vector<std::string> nazwy;
+                                                for (const auto& d : platform::drukarkiSystemu())
+                                                  nazwy.push_back(d.kolejka);
+                                                return nazwy;
+                                              });
+  poUtworzeniu(ust.get());
+  o.ustawienia = [u = ust.get()] {
+    u->wczytaj();
+    u->exec();
+  };
+  // The main window's destruction frees them, newest first, before the data
+  // module closes.
+  const auto zwolnijOknaDlugotrwale = [&] {
+    ust.reset();
+    historia.reset();
+    okna_sprzedazy.zwolnijOkna();
+  };
+  QCoreApplication::processEvents();
+
   okno->show();
   wsparcie.serwer(adresAktualizacji(dm));
   if (ukladKompaktowy(obszar.width())) okno->ukladKompaktowy();
@@ -430,7 +444,7 @@ int przebiegStacji(Aplikacja& app) {
   okno->blokowanie->stop();
   okno->powitanie->stop();
   fiscal::UstawSrodowisko({});
-  okna_dlugotrwale.clear();
+  zwolnijOknaDlugotrwale();
   dm.close();
   delete powitanie;
   const bool bez_operatora = okno->koniecProgramu();

@@ -7,6 +7,7 @@
 #include "util/formats.h"
 #include "widgets/html_cells.h"
 #include "widgets/word_button.h"
+#include "widgets/work_area.h"
 
 namespace vardum::guests {
 
@@ -18,6 +19,7 @@ Twybor_basen::Twybor_basen(db::TDM1& dm, session::Dialogs& dialogi, QWidget* rod
   setObjectName("wybor_basen");
   setWindowTitle(QStringLiteral("Lista kuracjuszy ...."));
   setWindowState(Qt::WindowMaximized);
+  widgets::naObszarRoboczy(this);
 
   DBAdvGrid1 = new QTableWidget(0, 3, this);
   DBAdvGrid1->setObjectName("DBAdvGrid1");

@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "widgets/html_cells.h"
 #include "widgets/word_button.h"
+#include "widgets/work_area.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ QToolButton* panel(QWidget* rodzic, const char* nazwa, const QString& tekst) {
   b->setObjectName(nazwa);
   b->setText(tekst);
   b->setFocusPolicy(Qt::NoFocus);
-  b->setMinimumSize(200, 60);
+  b->setMinimumSize(180, 60);
   QFont f = b->font();
   f.setPointSize(14);
   f.setBold(true);
@@ -64,6 +65,7 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
   setObjectName("wybor_kuracjusza");
   setWindowTitle(QStringLiteral("Lista kuracjuszy ...."));
   setWindowState(Qt::WindowMaximized);
+  widgets::naObszarRoboczy(this);
   setStyleSheet(QStringLiteral("QDialog#wybor_kuracjusza { background: %1; }").arg(kTlo.name()));
 
   DBAdvGrid1 = new QTableWidget(0, 3, this);
@@ -125,12 +127,16 @@ Twybor_kuracjusza::Twybor_kuracjusza(db::TDM1& dm, session::Dialogs& dialogi, QW
                      static_cast<QWidget*>(pk)})
     gora->addWidget(w);
   gora->addStretch();
-  gora->addWidget(Label1);
-  gora->addWidget(Edit1, 1);
+  // The search has a row of its own: beside the four panels it pushed the
+  // window past the screen's width.
+  auto* szukanie = new QHBoxLayout;
+  szukanie->addWidget(Label1);
+  szukanie->addWidget(Edit1, 1);
   uklad->addLayout(gora, 0, 0, 1, 2);
-  uklad->addWidget(DBAdvGrid1, 1, 0, 2, 1);
-  uklad->addWidget(bitbtn1, 1, 1, Qt::AlignTop);
-  uklad->addWidget(Image1, 2, 1, Qt::AlignBottom);
+  uklad->addLayout(szukanie, 1, 0, 1, 2);
+  uklad->addWidget(DBAdvGrid1, 2, 0, 2, 1);
+  uklad->addWidget(bitbtn1, 2, 1, Qt::AlignTop);
+  uklad->addWidget(Image1, 3, 1, Qt::AlignBottom);
 
   TimeOut1 = new widgets::TTimeOut(this);
 

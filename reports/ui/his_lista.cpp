@@ -217,6 +217,11 @@ This_lista::This_lista(db::TDM1& dm, const db::StationContext& stacja, session::
 
 This_lista::~This_lista() = default;
 
+void This_lista::ustaw(const db::StationContext& stacja, UstawieniaHistorii u) {
+  FStacja = stacja;
+  FUst = std::move(u);
+}
+
 void This_lista::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   TimeOut1->setEnabled(true);

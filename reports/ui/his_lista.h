@@ -52,6 +52,10 @@ class This_lista : public QDialog {
   // Set by default to the window of terminals/ui/plat_zm.h.
   std::function<bool(int id_paragonu, long double karta, long double gotowka)> zmianaPlatnosci;
 
+  // The station, operator and day of the next showing: one window lives for
+  // the whole run and is given them each time it is opened.
+  void ustaw(const db::StationContext& stacja, UstawieniaHistorii u);
+
   // Both queries again.
   void odswiez();
   // A click on the INFO cell of receipt row `wiersz`.
@@ -76,7 +80,7 @@ class This_lista : public QDialog {
   void wypelnijStatystyke(const std::vector<StatystykaOperatora>& s);
 
   db::TDM1& FDm;
-  const db::StationContext& FStacja;
+  db::StationContext FStacja;
   session::Dialogs& FDialogi;
   platform::Drukowanie* FDruk;
   UstawieniaHistorii FUst;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@ TPodglad::TPodglad(ModelWydruku model, QWidget* rodzic) : QDialog(rodzic), FMode
   auto* nastepna = new QPushButton(QStringLiteral(">"), this);
   FNumer = new QLabel(this);
   FDrukuj = new QPushButton(QStringLiteral("Drukuj"), this);
+  FDrukuj->setObjectName(QStringLiteral("Drukuj"));
   auto* pdf = new QPushButton(QStringLiteral("Zapisz PDF"), this);
   auto* zamknij = new QPushButton(QStringLiteral("Zamknij"), this);
   for (QWidget* w :
@@ -47,6 +49,22 @@ TPodglad::TPodglad(ModelWydruku model, QWidget* rodzic) : QDialog(rodzic), FMode
   connect(zamknij, &QPushButton::clicked, this, &QDialog::accept);
   resize(900, 1000);
   pokazStrone(0);
+}
+
+// The caller sets `drukuj` after the window is made: the button follows it
+// when shown. An A4 page wants 900 x 1000 px, which the station's 1024 x 768
+// screen does not have: the window keeps within the screen and scrolls.
+void TPodglad::showEvent(QShowEvent* e) {
+  FDrukuj->setVisible(static_cast<bool>(drukuj));
+  if (const QScreen* s = screen()) {
+    const QRect ekran = s->availableGeometry();
+    const QSize ramka = frameGeometry().size() - size();  // the title bar, when there is one
+    resize(std::min(width(), ekran.width() - ramka.width()),
+           std::min(height(), ekran.height() - ramka.height()));
+    move(ekran.left() + (ekran.width() - frameGeometry().width()) / 2,
+         ekran.top() + (ekran.height() - frameGeometry().height()) / 2);
+  }
+  QDialog::showEvent(e);
 }
 
 void TPodglad::pokazStrone(int i) {

@@ -30,6 +30,9 @@ class TPodglad : public QDialog {
   // Saves the whole document as a PDF file; false when it cannot be written.
   bool zapiszPdf(const QString& plik);
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   ModelWydruku FModel;
   int FStrona = 0;

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <memory>
+
 #include "platform/settings_store.h"
 #include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
@@ -157,7 +159,7 @@ void Tkarnety_form::szukaj() {
   if (!Edit1->text().isEmpty()) FKarnet = znajdzKarnet(FDm, karnet_id, Edit1->text().toStdString());
   if (FKarnet) {
     Label5->setText(QString::fromStdString(FKarnet->dla));
-    Label6->setText(FKarnet->waznoscDo.toString(QStringLiteral("yyyy-MM-dd")));
+    Label6->setText(FKarnet->waznoscDo.toString(QString::fromLatin1(util::kShortDateFormat)));
     Label7->setText(QString::fromStdString(util::FormatMoney(FKarnet->kwota)) + QString::fromUtf8(" zł."));
     pan_karnet->show();
   }
@@ -193,7 +195,9 @@ WyborDoplaty wyborDoplaty(int wynik) {
 }
 
 std::optional<WybranyKarnet> OknoKarnetowQt::pokaz(long double doZaplaty) {
-  Tkarnety_form okno(FDm, FRodzic);
+  std::unique_ptr<Tkarnety_form> wlasne;
+  if (FStale == nullptr) wlasne = std::make_unique<Tkarnety_form>(FDm, FRodzic);
+  Tkarnety_form& okno = FStale != nullptr ? *FStale : *wlasne;
   okno.Label11->setText(QString::fromStdString(util::FormatMoney(doZaplaty)) + QString::fromUtf8(" zł."));
   if (okno.exec() != QDialog::Accepted || !okno.karnet()) return std::nullopt;
   return WybranyKarnet{okno.karnet()->id, okno.karnet()->kwota};
@@ -204,8 +208,7 @@ WyborDoplaty OknoDoplatyQt::pokaz(long double doplata) {
   return wyborDoplaty(okno.exec());
 }
 
-void pokazKarnety(db::TDM1& dm, QWidget* rodzic) {
-  Tkarnety_form okno(dm, rodzic);
+void pokazKarnety(Tkarnety_form& okno) {
   okno.Label11->clear();
   okno.exec();
 }

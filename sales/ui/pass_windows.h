@@ -74,14 +74,18 @@ class TDoplata : public OknoDotykowe {
 // Retry → card, OK → cash, anything else (closed, time-out) → back.
 WyborDoplaty wyborDoplaty(int wynik);
 
+// Shows the station's long-lived pass window `stale` when there is one,
+// else a window of its own for this one use.
 class OknoKarnetowQt : public OknoKarnetow {
  public:
-  OknoKarnetowQt(db::TDM1& dm, QWidget* rodzic) : FDm(dm), FRodzic(rodzic) {}
+  OknoKarnetowQt(db::TDM1& dm, QWidget* rodzic, Tkarnety_form* stale = nullptr)
+      : FDm(dm), FRodzic(rodzic), FStale(stale) {}
   std::optional<WybranyKarnet> pokaz(long double doZaplaty) override;
 
  private:
   db::TDM1& FDm;
   QWidget* FRodzic;
+  Tkarnety_form* FStale;
 };
 
 class OknoDoplatyQt : public OknoDoplaty {
@@ -94,6 +98,6 @@ class OknoDoplatyQt : public OknoDoplaty {
 };
 
 // The main window's pass look-up (no amount due, no settling).
-void pokazKarnety(db::TDM1& dm, QWidget* rodzic);
+void pokazKarnety(Tkarnety_form& okno);
 
 }  // namespace vardum::sales

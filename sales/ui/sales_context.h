@@ -20,6 +20,7 @@
 namespace vardum::sales {
 
 class Trachunek_szcz;
+class Tkarnety_form;
 struct KontekstSprzedazy;
 
 // The bill buttons whose operations come with later parts of the program
@@ -79,6 +80,8 @@ struct KontekstSprzedazy {
   // The main window's receipt picture refresh and receipt list visibility.
   std::function<void()> odswiezParagon = [] {};
   std::function<bool()> listaParagonowWidoczna = [] { return true; };
+  // The station's long-lived pass window (without one, each use makes its own).
+  Tkarnety_form* karnety = nullptr;
 };
 
 }  // namespace vardum::sales

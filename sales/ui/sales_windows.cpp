@@ -16,7 +16,20 @@ OknaSprzedazy::OknaSprzedazy(db::TDM1& dm, SalesView& stacja, const session::R_o
                              OperacjeRachunku& operacje, std::string folderDanych)
     : FK{dm, stacja, oper, dialogi, autoryzacja, druk, operacje, std::move(folderDanych)} {}
 
-OknaSprzedazy::~OknaSprzedazy() = default;
+OknaSprzedazy::~OknaSprzedazy() { zwolnijOkna(); }
+
+void OknaSprzedazy::utworzOkna(const std::function<void(QWidget*)>& poUtworzeniu) {
+  poUtworzeniu(&oknoRachunku());
+  poUtworzeniu(&oknoStolikow());
+  poUtworzeniu(&oknoKarnetow());
+}
+
+void OknaSprzedazy::zwolnijOkna() {
+  FK.karnety = nullptr;
+  FKarnety.reset();
+  FStoliki.reset();
+  FRachunek.reset();
+}
 
 Trachunek_szcz& OknaSprzedazy::oknoRachunku() {
   if (!FRachunek) FRachunek = std::make_unique<Trachunek_szcz>(FK, nullptr);
@@ -26,6 +39,14 @@ Trachunek_szcz& OknaSprzedazy::oknoRachunku() {
 Tr_edycja& OknaSprzedazy::oknoStolikow() {
   if (!FStoliki) FStoliki = std::make_unique<Tr_edycja>(FK, &oknoRachunku(), nullptr);
   return *FStoliki;
+}
+
+Tkarnety_form& OknaSprzedazy::oknoKarnetow() {
+  if (!FKarnety) {
+    FKarnety = std::make_unique<Tkarnety_form>(FK.dm, nullptr);
+    FK.karnety = FKarnety.get();
+  }
+  return *FKarnety;
 }
 
 void OknaSprzedazy::podlacz(QWidget* okno, std::function<void()> odswiezParagon,
@@ -67,7 +88,7 @@ QChar OknaSprzedazy::znajdz_towar(const QString& kod) {
 
 void OknaSprzedazy::karnety() {
   FK.dialogi.czekaj_off();
-  pokazKarnety(FK.dm, FOkno);
+  pokazKarnety(oknoKarnetow());
 }
 
 void OknaSprzedazy::kaucje() { zwrotKaucji(FK, FOkno); }

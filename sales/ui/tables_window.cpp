@@ -146,7 +146,13 @@ void Tr_edycja::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   rozmiesc(width() == 800 ? 75 : 100);
   TimeOut1->setEnabled(true);
-  widgets::chronione([&] { odswiezOblozenie(); });
+  // The names as the layout file has them now (one window serves the whole
+  // run; the settings window may have renamed tables since the last show),
+  // then the occupancy.
+  widgets::chronione([&] {
+    FStoliki.wczytajSale();
+    pokazSale();
+  });
 }
 
 void Tr_edycja::dotknij(int pozycja) {

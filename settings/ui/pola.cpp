@@ -1,26 +1,10 @@
 #include "settings/ui/pola.h"
 
-#include <QEvent>
-
 #include <memory>
 
 #include "util/text.h"
 
 namespace vardum::settings {
-namespace {
-
-class ZoltyFokus : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = static_cast<QWidget*>(o);
-    if (e->type() == QEvent::FocusIn) w->setStyleSheet(QStringLiteral("background-color: yellow;"));
-    if (e->type() == QEvent::FocusOut) w->setStyleSheet(QString());
-    return false;
-  }
-};
-
-}  // namespace
 
 Pole poleTekstu(QLineEdit* e) {
   auto pokazana = std::make_shared<std::string>();
@@ -69,6 +53,12 @@ std::map<std::string, std::string> dajPola(const Pola& pola) {
   return w;
 }
 
-void zoltyPrzyFokusie(QWidget* w) { w->installEventFilter(new ZoltyFokus(w)); }
+// One style sheet with a focus state, set once: a style sheet changed on
+// the focus events would restyle a list while its pop-up opens (the pop-up
+// takes the focus), and Qt's list crashes under that.
+void zoltyPrzyFokusie(QWidget* w) {
+  w->setStyleSheet(QString::fromLatin1(w->metaObject()->className()) +
+                   QStringLiteral(":focus { background-color: yellow; }"));
+}
 
 }  // namespace vardum::settings

@@ -11,6 +11,7 @@
 #include "settings/porty.h"
 #include "settings/ui/ust_poz.h"
 #include "settings/ui/ust_sto.h"
+#include "util/html_colors.h"
 
 namespace vardum::settings {
 namespace {
@@ -182,7 +183,8 @@ void Tust::budujFiskalna(QWidget* s) {
             dpgnp = znacznik(s, "dpgnp", "drukuj potwierdzenie na drukarce fiskalnej gdy na pokój"));
   f->addRow(QStringLiteral("Rodzaj:"), dfRodz = lista(s, "dfRodz"));
   for (const auto& [rodzaj, html] : fiscal::ListaRodzajowDrukarek())
-    dodajPozycje(dfRodz, QTextDocumentFragment::fromHtml(html).toPlainText(), std::to_string(rodzaj));
+    dodajPozycje(dfRodz, QTextDocumentFragment::fromHtml(util::KoloryHtml(html)).toPlainText(),
+                 std::to_string(rodzaj));
   f->addRow(QStringLiteral("Interfejs:"), dfInterfejs = lista(s, "dfInterfejs"));
   dfEthIPLabel = new QLabel(QStringLiteral("Host:"), s);
   f->addRow(dfEthIPLabel, dfEthIP = pole(s, "dfEthIP"));

@@ -1,5 +1,8 @@
 #include "guests/guest_list.h"
 #include "guests/pool.h"
+#include "widgets/html_cells.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,24 @@ TEST(GuestListCells, RatingPicturesAndEscapedTexts) {
                            "Kowalski &lt;b&gt;&amp;Syn&lt;/b&gt;</b></font> </font></p>"));
   EXPECT_EQ(komorkaPobyt(k), QStringLiteral("<p align=\"center\"><font face=\"Arial\" size=8><b>05/03/2026 - "
                                             "19/03/2026<br>Dom &lt;Zdrój&gt;<b></font><p>"));
+}
+
+// The grid draws the cells' sizes as points, however the attribute is
+// written; as HTML sizes (1 to 7) the stay's small print came out in the
+// largest size and the room and name cells could not fit the row.
+TEST(GuestListCells, GridDrawsTheSizesAsPoints) {
+  Kuracjusz k = gosc(1, QStringLiteral("Nowak"), QStringLiteral("12"));
+  k.od = QDate(2026, 3, 5);
+  k.wyjazd = QDate(2026, 3, 19);
+  const std::pair<QString, const char*> komorki[] = {{komorkaPokoj(k), "font-size:14pt"},
+                                                     {komorkaNazwisko(k), "font-size:22pt"},
+                                                     {komorkaPobyt(k), "font-size:8pt"}};
+  for (const auto& [html, rozmiar] : komorki) {
+    const QString rysowany = widgets::htmlKomorki(html);
+    EXPECT_TRUE(rysowany.contains(QLatin1String(rozmiar))) << rysowany.toStdString();
+    EXPECT_FALSE(rysowany.contains(QRegularExpression(QStringLiteral("\\bsize\\s*="))))
+        << rysowany.toStdString();
+  }
 }
 
 TEST(GuestListSearch, PrefixWithoutRegardToCase) {

@@ -150,7 +150,7 @@ TEST(Uklad, ShippedFileUntouchedIsNotRewrittenAndKeepsLettersTheListLacks) {
   const auto brak = std::count_if(u.litery.begin(), u.litery.end(), [&](const std::string& l) {
     return std::find(litery.begin(), litery.end(), l) == litery.end();
   });
-  EXPECT_EQ(brak, 9);
+  EXPECT_EQ(brak, 11);
   EXPECT_TRUE(zapiszUklad(plik, u, u));
   EXPECT_EQ(bajty(plik), bajty(wzor));
 

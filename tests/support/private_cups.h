@@ -18,18 +18,21 @@ namespace vardum::testing {
 
 class PrywatnyCups {
  public:
-  PrywatnyCups() {
+  PrywatnyCups() : PrywatnyCups(QString()) {}
+  // `folder`: the scheduler's folder (made if missing); empty: a temporary one.
+  explicit PrywatnyCups(const QString& folder) : FFolder(folder.isEmpty() ? FDir.path() : folder) {
     FDir.setAutoRemove(true);
-    ok = uruchom({"start", FDir.path()});
-    if (ok) qputenv("CUPS_SERVER", QDir(FDir.path()).filePath("cups.sock").toLocal8Bit());
+    QDir().mkpath(FFolder);
+    ok = uruchom({"start", FFolder});
+    if (ok) qputenv("CUPS_SERVER", QDir(FFolder).filePath("cups.sock").toLocal8Bit());
   }
   ~PrywatnyCups() {
-    uruchom({"stop", FDir.path()});
+    uruchom({"stop", FFolder});
     qunsetenv("CUPS_SERVER");
   }
   // A raw queue sending to 127.0.0.1:port (start the listener first).
   bool kolejka(const QString& nazwa, quint16 port, const QString& opis = {}, bool domyslna = false) {
-    QStringList a{"queue", FDir.path(), nazwa, QString("socket://127.0.0.1:%1").arg(port),
+    QStringList a{"queue", FFolder, nazwa, QString("socket://127.0.0.1:%1").arg(port),
                   opis.isEmpty() ? nazwa : opis};
     if (domyslna) a << "default";
     return uruchom(a);
@@ -49,6 +52,7 @@ class PrywatnyCups {
     return true;
   }
   QTemporaryDir FDir{"/tmp/vardum-cups-XXXXXX"};
+  QString FFolder;
 };
 
 // Queue "KUCHNIA" (description "Kuchnia główna") and queue "BAR" (the

@@ -20,7 +20,6 @@
 #include "util/formats.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -58,7 +57,7 @@ int zmianaPlatnosci(const QStringList& args) {
   hooks.requestTermination = [] {};
   db::TDM1 dm(hooks);
   dm.setStationId(platform::stationIdentity(store));
-  const std::string plik = (std::filesystem::path(folder) / db::kConnectionFileName).string();
+  const std::string plik = db::connectionFilePath(folder);
   if (!dm.open(db::connectionParams(db::readConnectionFile(plik)))) return 1;
 
   db::Value kwoty;

@@ -6,6 +6,7 @@
 // resident memory.
 #include "tools/load/load_checks.h"
 #include "tools/load/load_options.h"
+#include "tools/load/load_start.h"
 #include "tools/load/load_station.h"
 
 #include <QCoreApplication>
@@ -112,8 +113,11 @@ int runLoad(Options o, const db::ConnectionParams& params) {
   }
   QElapsedTimer timer;
   timer.start();
-  for (auto& p : procs) p->write(ready ? "go\n" : "stop\n");
   int failed = ready ? 0 : 1;
+  if (!sendToAll(procs, ready ? "go\n" : "stop\n")) {
+    std::fprintf(stderr, "load: a station did not take the start line\n");
+    ++failed;
+  }
   int refusals = 0;
   for (auto& p : procs) {
     p->waitForFinished(-1);

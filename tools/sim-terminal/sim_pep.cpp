@@ -127,13 +127,17 @@ void Symulator::petlaPep() {
       const long long kwota = df02.size() > 2 ? std::atoll(df02.substr(2).c_str()) : 0;
       const std::string df12 = el.contains("DF12") ? *el.value("DF12") : "";
       if (df12.size() != 2 * 26) blad("zły identyfikator transakcji DF12");
+      if (FOpcje.scenariusz == Scenariusz::Cisza) {
+        // Silent from the acknowledged sale request on. No progress message
+        // first: progress tells the station that the customer is at the
+        // terminal, and the station then rightly waits 135 s instead of its
+        // 15-s answer time before it cancels.
+        const auto anul = wiadomosc(30000);
+        if (!anul || anul->rfind("UP00190", 0) != 0) blad("oczekiwano UP00190");
+        continue;
+      }
       wyslij(std::string("UP10152") + FS + "1" + FS, true);
       switch (FOpcje.scenariusz) {
-        case Scenariusz::Cisza: {
-          const auto anul = wiadomosc(30000);
-          if (anul && anul->rfind("UP00190", 0) != 0) blad("oczekiwano UP00190");
-          break;
-        }
         case Scenariusz::Odmowa:
           wynik("1", 0);
           break;

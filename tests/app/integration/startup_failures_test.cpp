@@ -1,6 +1,7 @@
 // Start-up steps that fail: a look-up the database refuses is skipped, as the
 // company name's is; a settings folder that cannot be written ends the
 // station with a message instead of an abort.
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -90,4 +91,50 @@ TEST(StartStacji, SettingsFolderThatCannotBeWrittenEndsWithAMessage) {
   EXPECT_EQ(stacja.p.exitCode(), 1) << bledy.toStdString();
   EXPECT_TRUE(bledy.contains(QString::fromUtf8("pytanie: Nie można utworzyć folderu ustawień")))
       << bledy.toStdString();
+}
+
+TEST(StartStacji, ConnectionFileOfTheSettingsFolderComesFirst) {
+  // An installed station's program folder is read-only: init-db puts the
+  // connection file into the user's settings folder, and the program
+  // folder's own file (here one naming a database that does not exist)
+  // must not be the one used.
+  FolderStacji f;
+  ASSERT_TRUE(f.przygotuj());
+  ASSERT_TRUE(bazaDemo(f));
+  const QString folder = f.env.value("VARDUM_CONFIG_DIR");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(QFile::rename(f.program + "/vardum.jxt.ini", folder + "/vardum.jxt.ini"));
+  ASSERT_TRUE(f.polaczZ(f.sciezka("brak.fdb")));
+  f.env.insert("VARDUM_DIALOGI_ENTER", "1");
+
+  ProcesStacji stacja(f);
+  stacja.p.start();
+  ASSERT_TRUE(stacja.p.waitForStarted());
+  QByteArray bledy;
+  ASSERT_TRUE(czekajNa(stacja, bledy, "asking for the log-in"))
+      << "exit " << stacja.p.exitCode() << ": " << bledy.toStdString();
+  stacja.p.terminate();
+  ASSERT_TRUE(stacja.p.waitForFinished(30000));
+}
+
+TEST(StartStacji, LongLivedWindowsAreCreatedInTheirOrderBeforeTheLogIn) {
+  FolderStacji f;
+  ASSERT_TRUE(f.przygotuj());
+  ASSERT_TRUE(bazaDemo(f));
+  ProcesStacji stacja(f);
+  stacja.p.start();
+  ASSERT_TRUE(stacja.p.waitForStarted());
+  QByteArray bledy;
+  ASSERT_TRUE(czekajNa(stacja, bledy, "asking for the log-in"))
+      << "exit " << stacja.p.exitCode() << ": " << bledy.toStdString();
+  QStringList okna;
+  for (const QByteArray& linia : bledy.split('\n')) {
+    const QByteArray poczatek = "vardum.jxt: window ";
+    if (linia.startsWith(poczatek) && linia.endsWith(" created"))
+      okna << QString::fromUtf8(linia.mid(poczatek.size(), linia.size() - poczatek.size() - 8));
+  }
+  EXPECT_EQ(okna, (QStringList{"rachunek_szcz", "r_edycja", "karnety_form", "This_lista", "Tust"}))
+      << bledy.toStdString();
+  stacja.p.terminate();
+  ASSERT_TRUE(stacja.p.waitForFinished(30000));
 }

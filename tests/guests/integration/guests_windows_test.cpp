@@ -7,6 +7,8 @@
 #include "platform/settings_store.h"
 #include "tests/guests/integration/guests_fixture.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,20 @@ TEST_F(GuestWindows, EmptyPoolListCancels) {
   okno.show();
   okno.ok();
   EXPECT_EQ(okno.result(), QDialog::Rejected);
+}
+
+// Both lists take the screen's work area themselves: on a station without a
+// window manager the maximised request alone left them a 100 x 30 strip.
+TEST_F(GuestWindows, ListsCoverTheWorkAreaWithoutAWindowManager) {
+  const QRect obszar = QGuiApplication::primaryScreen()->availableGeometry();
+  Twybor_kuracjusza goscie(station(), dialogi);
+  EXPECT_EQ(goscie.geometry(), obszar);
+  // Its controls fit: the layout does not widen it past the screen.
+  goscie.show();
+  EXPECT_LE(goscie.minimumSizeHint().width(), obszar.width());
+  EXPECT_EQ(goscie.geometry().size(), obszar.size());
+  Twybor_basen basen(station(), dialogi);
+  EXPECT_EQ(basen.geometry(), obszar);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "tools/sim-kitchen/pdf_text.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,31 @@ TEST(Preview, PagesThroughTheModelAndSavesThePdf) {
   const auto tekst = simkitchen::tekstPdf(f.readAll());
   ASSERT_TRUE(tekst.has_value());
   EXPECT_TRUE(tekst->contains("pozycja 39"));
+}
+
+// The caller sets "Drukuj" after making the window (the settlement's
+// preview showed no print button), and the window fits the screen.
+TEST(Preview, ShowsThePrintButtonSetAfterItWasMadeAndFitsTheScreen) {
+  Raport r;
+  Pasmo p(RodzajPasma::Szczegoly, 10);
+  p.tekst(QRectF(0, 0, 70, 5), QStringLiteral("pozycja"));
+  r.tresc.push_back(p);
+  TPodglad okno(r.rozloz("Podgląd"));
+  int wydruki = 0;
+  okno.drukuj = [&] { ++wydruki; };
+  okno.show();
+  auto* drukuj = okno.findChild<QPushButton*>(QStringLiteral("Drukuj"));
+  ASSERT_NE(drukuj, nullptr);
+  EXPECT_TRUE(drukuj->isVisible());
+  drukuj->click();
+  EXPECT_EQ(wydruki, 1);
+  const QRect ekran = okno.screen()->availableGeometry();
+  EXPECT_LE(okno.frameGeometry().height(), ekran.height());
+  EXPECT_LE(okno.frameGeometry().width(), ekran.width());
+
+  TPodglad bezDrukowania(r.rozloz("Podgląd"));
+  bezDrukowania.show();
+  EXPECT_FALSE(bezDrukowania.findChild<QPushButton*>(QStringLiteral("Drukuj"))->isVisible());
 }
 
 }  // namespace

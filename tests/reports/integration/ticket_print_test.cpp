@@ -85,7 +85,7 @@ TEST_F(TicketPrinting, TwoPrintersEachGetTheirOwnItemsWithBellsAndTheRowsAreMark
   EXPECT_GT(nrKuchni, 0);
   EXPECT_GT(nrBaru, nrKuchni);
 
-  ASSERT_TRUE(doKuchni.wait(30000));
+  ASSERT_TRUE(doKuchni.count() > 0 || doKuchni.wait(30000));
   ASSERT_TRUE(doBaru.count() > 0 || doBaru.wait(30000));
   const QString k = kuchnia->zlecenia().back().opis, b = bar->zlecenia().back().opis;
   for (const QString& t :
@@ -113,7 +113,7 @@ TEST_F(TicketPrinting, UnknownPrinterFailsLeavesItsRowsUnmarkedAndIsNamedToTheOp
   EXPECT_TRUE(w.drukarki[1].wydrukowano);
   EXPECT_EQ(w.komunikat(),
             "Nie wydrukowano zamówienia na drukarce Pizzeria (Nie znaleziono drukarki: Pizzeria)");
-  ASSERT_TRUE(doBaru.wait(30000));
+  ASSERT_TRUE(doBaru.count() > 0 || doBaru.wait(30000));
   EXPECT_FALSE(bar->zlecenia().back().opis.contains("DZWONEK"));  // no bells set
   EXPECT_EQ(znaczniki(), "N/" + std::to_string(w.drukarki[1].nr) + " T/0 T/3 T/0 ");
 }

@@ -413,6 +413,8 @@ TEST_F(Goscie, IssueDocumentStopsLeaveTheTable) {
     bool autoryzuj;
     bool blokada;
     std::vector<std::string> komunikaty;
+    // What another station changed on the guest after the dialog's check.
+    std::string zmiana = {};
   };
   const std::string pytanie = "Przenieść dane na koszyk !";
   const int usuniety = 999999;
@@ -429,6 +431,23 @@ TEST_F(Goscie, IssueDocumentStopsLeaveTheTable) {
        true,
        false,
        {pytanie, "Operacja nie powiodła się."}},
+      // The basket check of the dialog is repeated under the guest lock.
+      {"basket blocked since the dialog",
+       wiersze,
+       3,
+       true,
+       true,
+       false,
+       {pytanie, "KOSZYK ZABLOKOWANY !"},
+       "update KURACJUSZE set BLOKUJ_KOSZYK = 'T' where ID = 3"},
+      {"limit used up since the dialog",
+       wiersze,
+       3,
+       true,
+       true,
+       false,
+       {pytanie, "Przekroczony limit kwoty towarów/usług w koszyku !"},
+       "update KURACJUSZE set LIMIT_KOSZYKA = 0 where ID = 3"},
   };
   for (const auto& p : przypadki) {
     SCOPED_TRACE(p.nazwa);
@@ -442,12 +461,15 @@ TEST_F(Goscie, IssueDocumentStopsLeaveTheTable) {
       blokada.emplace(*inna);
       ASSERT_TRUE(blokada->Dodaj("KUR_SPRZ", 3, 2, 0));
     }
+    if (!p.zmiana.empty()) exec(p.zmiana);
     EXPECT_FALSE(dokument(p.wiersze, p.gosc));
     const std::vector<std::string> t = teksty();
     ASSERT_EQ(t.size(), p.komunikaty.size());
     for (std::size_t i = 0; i < p.komunikaty.size(); ++i)
       EXPECT_EQ(t[i].substr(0, p.komunikaty[i].size()), p.komunikaty[i]);
     blokada.reset();
+    if (!p.zmiana.empty())
+      exec("update KURACJUSZE set BLOKUJ_KOSZYK = 'N', LIMIT_KOSZYKA = 500 where ID = 3");
     nicNiePrzeniesiono();
   }
 }

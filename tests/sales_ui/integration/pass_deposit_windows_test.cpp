@@ -135,6 +135,9 @@ TEST_F(PassWindows, PassHeldToTheReaderIsFoundByItsTag) {
   EXPECT_EQ(okno.Edit1->text(), "1002");
   EXPECT_EQ(okno.karnet_id, 2);
   EXPECT_TRUE(okno.karnet_rozlicz->isVisible());
+  // Dates and amounts in the station's own formats, whatever the locale.
+  EXPECT_EQ(okno.Label6->text(), QDate::currentDate().addYears(1).toString(QStringLiteral("dd/MM/yyyy")));
+  EXPECT_EQ(okno.Label7->text(), QString::fromUtf8("100,00 zł."));
   okno.hide();
   EXPECT_FALSE(okno.SerialPortNG1->isOpen());
 }
@@ -161,6 +164,31 @@ TEST_F(PassWindows, PassButtonPaysTheBillAndAsksTheLogIn) {
   EXPECT_EQ(jeden("select KWOTA from DET_NAG_PL where RODZAJ = 'R'").toString(), "18");
   EXPECT_EQ(jeden("select KWOTA_DO_WYKORZYSTANIA from KARNET_KWOTOWY where ID = 1").toString(), "182");
   EXPECT_EQ(logowanie.cele(), QList<int>{sales::kCelKarnet});
+}
+
+// The surcharge is asked over the bill as the pass discounts left it: rows
+// and total already discounted (the bill showed the full 20,00 before).
+TEST_F(PassWindows, SurchargeIsAskedOverTheDiscountedBill) {
+  wiersz(7, "20.00", 1, "U");  // Espresso's pass discount: 10%
+  KarnetyTest karnety;
+  karnety.wybor = sales::WybranyKarnet{1, 5};
+  struct DoplataNadRachunkiem : sales::OknoDoplaty {
+    QString suma;
+    long double kwota = 0;
+    sales::WyborDoplaty pokaz(long double d) override {
+      kwota = d;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<sales::Trachunek_szcz*>(w); r && r->isVisible()) suma = r->Label2->text();
+      return sales::WyborDoplaty::Wroc;
+    }
+  } doplata;
+  rozliczenia.okna().karnety = &karnety;
+  rozliczenia.okna().doplata = &doplata;
+  przycisk(7, &sales::Trachunek_szcz::karnet);
+  EXPECT_EQ(doplata.suma, "18,00");
+  EXPECT_DOUBLE_EQ(static_cast<double>(doplata.kwota), 13.0);
+  // Going back restores the discount.
+  EXPECT_EQ(jeden("select RABAT from JXT_KOSZYK where STOLIK = 7").toString(), "0");
 }
 
 TEST_F(PassWindows, FailedIssueNoteKeepsTheBillOpen) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "db/script_runner.h"
+#include "fiscal/fiscal_printer.h"
 #include "sales/order_tickets.h"
 #include "sales/ui/sales_context.h"
 #include "session/login_db.h"
@@ -75,6 +76,9 @@ class SalesWindowTest : public DatabaseTest {
         station(), stacja, oper, dialogi, *autoryzacja, *druk, operacje, folder.path().toStdString() + "/"});
   }
   void TearDown() override {
+    // A settlement puts this test's data module into the fiscal printing's
+    // process-wide environment; the next test must not find it there.
+    fiscal::UstawSrodowisko({});
     k.reset();
     druk.reset();
     autoryzacja.reset();

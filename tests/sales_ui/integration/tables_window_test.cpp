@@ -45,6 +45,25 @@ TEST_F(TablesWindow, RoomsNumberTheirTablesAndDisableUnnamedOnes) {
   EXPECT_FALSE(okno.l[0]->isEnabled());
 }
 
+TEST_F(TablesWindow, ShowingAgainReadsTableNamesChangedSinceTheLastShow) {
+  // One tables window lives for the whole run; the settings window renames
+  // and clears tables in the layout file between two showings.
+  nazwijStoliki({{1, "Stolik 1"}, {2, "Stolik 2"}});
+  sales::Tr_edycja okno(*k, nullptr);
+  okno.kliknij(2);
+  QTimer::singleShot(0, [&] { okno.reject(); });
+  okno.exec();
+  EXPECT_EQ(okno.Label[0]->text(), "Stolik 1");
+
+  ASSERT_TRUE(QFile::remove(folder.path() + "/vardum.jxtSK.ini"));
+  nazwijStoliki({{1, "Okno"}, {2, ""}});
+  QTimer::singleShot(0, [&] { okno.reject(); });
+  okno.exec();
+  EXPECT_EQ(okno.Label[0]->text(), "Okno");
+  EXPECT_FALSE(okno.l[1]->isEnabled());
+  EXPECT_TRUE(okno.Label[1]->isHidden());
+}
+
 TEST_F(TablesWindow, OccupiedTablesShowTheWaitersInitials) {
   nazwijStoliki({{3, "Stolik 3"}, {4, "Stolik 4"}});
   session::R_oper piotr;

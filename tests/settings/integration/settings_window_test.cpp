@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -288,6 +290,27 @@ TEST_F(SettingsWindowTest, CategoryCaptionAndLetterReachTheStationsReader) {
   EXPECT_EQ(c[0].litera, "q");
   EXPECT_EQ(c[1].nazwa, "Herbata");
   EXPECT_EQ(c[8].litera, "I");
+}
+
+TEST_F(SettingsWindowTest, LetterListOpensByTouchAndTheChosenLetterIsSaved) {
+  // The focused field turns yellow; the list's pop-up opening takes the focus
+  // away from it, which must not restyle the list under the opening pop-up.
+  demo();
+  Tust_poz kat(uklad, dialogi);
+  kat.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&kat));
+  QComboBox* s = kat.litera(43);
+  kat.nazwa(43)->setFocus();
+  QTest::mouseClick(s, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([s] { return s->view()->isVisible(); }));
+  s->view()->setCurrentIndex(s->model()->index(s->findData("B"), 0));
+  QTest::keyClick(s->view(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([s] { return !s->view()->isVisible(); }));
+  kat.nazwa(43)->setText("Test43");
+  ASSERT_TRUE(kat.zatwierdz());
+  const session::Categories c = session::readCategories(uklad);
+  EXPECT_EQ(c[42].nazwa, "Test43");
+  EXPECT_EQ(c[42].litera, "B");
 }
 
 }  // namespace

@@ -327,4 +327,6 @@ TEST(PepSim, SilenceAfterTheSaleSendsCancel) {
   long double k = 15.00L;
   EXPECT_FALSE(s.term->realizuj_platnosc(k));
   EXPECT_EQ(s.sym->odebrane().back(), "UP00190");
+  // The cancel comes after the 15-s answer time, well within the terminal's patience.
+  s.sprawdzSymulator();
 }
