@@ -97,34 +97,35 @@ TEST_F(CrossStationLocks, ReleasedByZwolnijDestructionAndDetach) {
   EXPECT_TRUE(b.Dodaj("MAG_SPIS", 2, 9, 0));
 }
 
-// Transactions the station started between two looks at the counter.
-TEST_F(CrossStationLocks, ReleaseAfterReleaseStartsNoTransactionUntilALockIsTakenAgain) {
-  auto licznik = [&] {
+// The clean-up counts its runs (the stand-in procedure writes a row each time).
+TEST_F(CrossStationLocks, ReleaseAfterReleaseRunsNoCleanUpUntilALockIsTakenAgain) {
+  exec("create table ZWOLNIENIA (N integer)");
+  exec("create or alter procedure UNIKATY_CZYSC as begin insert into ZWOLNIENIA (N) values (1); end");
+  auto sprzatania = [&] {
     Value v;
-    EXPECT_TRUE(station().oneValue("select current_transaction from RDB$DATABASE", "", {}, v));
+    EXPECT_TRUE(station().oneValue("select count(*) from ZWOLNIENIA", "", {}, v));
     return v.toInt();
   };
   TUnikat a(station());
   ASSERT_TRUE(a.Dodaj("MAG_SPIS", 3, 7, 0));
   a.Zwolnij();
-  int przed = licznik();
+  EXPECT_EQ(sprzatania(), 1);
   a.Zwolnij();
-  EXPECT_EQ(licznik(), przed + 1);  // only the counter's own transaction
+  EXPECT_EQ(sprzatania(), 1);
   // A lock taken again is released and cleaned up again.
   ASSERT_TRUE(a.Dodaj("MAG_SPIS", 3, 7, 0));
-  przed = licznik();
   a.Zwolnij();
-  EXPECT_GT(licznik(), przed + 1);
+  EXPECT_EQ(sprzatania(), 2);
   EXPECT_FALSE(a.Antywny());
   TUnikat b(*second);
   EXPECT_TRUE(b.Dodaj("MAG_SPIS", 3, 9, 0));
   // A refused lock leaves the object with nothing held: its release cleans up.
   TUnikat c(station());
   c.Zwolnij();
+  EXPECT_EQ(sprzatania(), 3);
   EXPECT_FALSE(c.Dodaj("MAG_SPIS", 3, 7, 0));
-  przed = licznik();
   c.Zwolnij();
-  EXPECT_GT(licznik(), przed + 1);
+  EXPECT_EQ(sprzatania(), 4);
 }
 
 TEST_F(CrossStationLocks, SeveralKeysInAscendingOrderAndFailedSecondKeepsFirst) {
