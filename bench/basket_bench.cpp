@@ -11,11 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
 using namespace vardum;
+using Zegar = std::chrono::steady_clock;
+
+double sekundy(Zegar::time_point od) { return std::chrono::duration<double>(Zegar::now() - od).count(); }
 
 class BezOpcji : public db::OpcjePowiazanych {
  public:
@@ -43,22 +47,9 @@ struct Baza {
   session::R_oper op;
 };
 
-// Service 5: component goods 5 (with a deposit) and 26.
-void BM_AddItem(benchmark::State& state) {
-  Baza b;
-  session::ScriptedDialogs d;
-  BezOpcji o;
-  sales::TWpisKoszyka wpis(*b.dm, b.s, b.op, d, nullptr, o);
-  for (auto _ : state) {
-    if (!wpis.dodaj_do_rachunku(1, 5, "U", 1, -1, false, "").ok) state.SkipWithError("dodaj_do_rachunku");
-  }
-}
-BENCHMARK(BM_AddItem)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
 // The same writes as one block on the client API, with the warehouse lock
 // row and the stock clean-up in transactions of their own.
-void BM_AddItemClientApi(benchmark::State& state) {
-  Baza b;
+void dodajNaKliencie(Baza& b) {
   constexpr const char* kBlok =
       "execute block as declare variable ID integer; declare variable P1 integer; declare variable P2 "
       "integer; "
@@ -87,19 +78,46 @@ void BM_AddItemClientApi(benchmark::State& state) {
       "execute procedure MAGAZYN_MODYFIKACJA('T', :P1, -1); "
       "execute procedure MAGAZYN_MODYFIKACJA('T', :P2, -1); "
       "end";
+  db::Transaction blokada(b.dm->connection(), db::TxKind::Write);
+  blokada.executeImmediate(
+      "insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values ('MAG_SPIS', 1, "
+      "'00-11-22-33-44-55', 1)");
+  db::Transaction tr(b.dm->connection(), db::TxKind::Write);
+  tr.executeImmediate(kBlok);
+  tr.commit();
+  blokada.rollback();
+  db::Transaction czysc(b.dm->connection(), db::TxKind::Write);
+  czysc.executeImmediate("execute procedure MAGAZYN_TMP_CZYSC");
+  czysc.commit();
+}
+
+// Service 5: component goods 5 (with a deposit) and 26. Each add is followed
+// by the same writes on the client API (outside the timing), so that the
+// ratio `vs_client_api` compares the two under the same load of the machine.
+void BM_AddItem(benchmark::State& state) {
+  Baza b;
+  session::ScriptedDialogs d;
+  BezOpcji o;
+  sales::TWpisKoszyka wpis(*b.dm, b.s, b.op, d, nullptr, o);
+  double stacja = 0, klient = 0;
   for (auto _ : state) {
-    db::Transaction blokada(b.dm->connection(), db::TxKind::Write);
-    blokada.executeImmediate(
-        "insert into UNIKATY (UNIKAT, ID_DOK, MAC, OPERATOR) values ('MAG_SPIS', 1, "
-        "'00-11-22-33-44-55', 1)");
-    db::Transaction tr(b.dm->connection(), db::TxKind::Write);
-    tr.executeImmediate(kBlok);
-    tr.commit();
-    blokada.rollback();
-    db::Transaction czysc(b.dm->connection(), db::TxKind::Write);
-    czysc.executeImmediate("execute procedure MAGAZYN_TMP_CZYSC");
-    czysc.commit();
+    const auto t0 = Zegar::now();
+    if (!wpis.dodaj_do_rachunku(1, 5, "U", 1, -1, false, "").ok) state.SkipWithError("dodaj_do_rachunku");
+    stacja += sekundy(t0);
+    state.PauseTiming();
+    const auto t1 = Zegar::now();
+    dodajNaKliencie(b);
+    klient += sekundy(t1);
+    state.ResumeTiming();
   }
+  state.counters["client_api_ms"] = klient / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["vs_client_api"] = stacja / klient;
+}
+BENCHMARK(BM_AddItem)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_AddItemClientApi(benchmark::State& state) {
+  Baza b;
+  for (auto _ : state) dodajNaKliencie(b);
 }
 BENCHMARK(BM_AddItemClientApi)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

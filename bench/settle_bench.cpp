@@ -1,6 +1,9 @@
 // Settling a bill of 20 rows in cash on an embedded demo database; the
-// receipt goes to the virtual Posnet printer on 127.0.0.1. Argument 0
-// measures the database part alone, 1 the whole settlement with printing.
+// receipt goes to the virtual Posnet printer on 127.0.0.1, which runs on a
+// thread of its own (on the benchmark's thread its every answer would wait
+// for the next step of the device wait). Argument 0 measures the database
+// part alone, 1 the whole settlement with printing; the printer exchange is
+// the difference of the two.
 #include "db/script_runner.h"
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_locks_db.h"
@@ -15,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdlib>
 
@@ -26,8 +30,18 @@ struct SettleBench {
   QTemporaryDir konfiguracja;
   std::unique_ptr<vardum::testing::TestDatabase> database;
   std::unique_ptr<db::TDM1> dm;
-  std::unique_ptr<fiscal::sim::SimDrukarka> drukarka;
+  QThread watekDrukarki;
+  QObject wWatkuDrukarki;
+  fiscal::sim::SimDrukarka* drukarka = nullptr;  // lives on watekDrukarki
+  quint16 portDrukarki = 0;
   sales::SalesView stacja;
+
+  ~SettleBench() {
+    QMetaObject::invokeMethod(
+        &wWatkuDrukarki, [this] { delete drukarka; }, Qt::BlockingQueuedConnection);
+    watekDrukarki.quit();
+    watekDrukarki.wait();
+  }
 
   SettleBench() {
     if (!QCoreApplication::instance()) {
@@ -41,14 +55,21 @@ struct SettleBench {
     dm = database->openStation();
     db::runScriptFile(dm->connection(),
                       std::string(VARDUM_SOURCE_DIR) + "/db/schema/demo/010_demo_resort.sql");
-    drukarka =
-        std::make_unique<fiscal::sim::SimDrukarka>(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
-    drukarka->nasluchuj(0);
+    watekDrukarki.start();
+    wWatkuDrukarki.moveToThread(&watekDrukarki);
+    QMetaObject::invokeMethod(
+        &wWatkuDrukarki,
+        [this] {
+          drukarka = new fiscal::sim::SimDrukarka(fiscal::sim::utworzProtokol(QStringLiteral("posnet")));
+          drukarka->nasluchuj(0);
+          portDrukarki = drukarka->port();
+        },
+        Qt::BlockingQueuedConnection);
     platform::SettingsStore s;
     s.writeInteger(fiscal::kSekcjaDrukarki, "RodzajDrukarki_1", 3);
     s.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnej_1", "ETHERNET");
     s.writeString(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthIP_1", "127.0.0.1");
-    s.writeInteger(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthPort_1", drukarka->port());
+    s.writeInteger(fiscal::kSekcjaDrukarki, "PortDrukarkiFiskalnejEthPort_1", portDrukarki);
     s.writeString(fiscal::kSekcjaDrukarki, "Stawka23_1", "A");
     s.writeString(fiscal::kSekcjaDrukarki, "Stawka8_1", "B");
     fiscal::UstawSrodowisko({[](const QString&) {}, std::make_shared<fiscal::TBlokadyDrukarekDb>(*dm),

@@ -132,6 +132,8 @@ void Connection::txEnded(isc_tr_handle h) {
 void Connection::close() noexcept {
   open_ = false;
   if (handle_ == 0) return;
+  // Kept statements are freed while their attachment still exists.
+  cache_.clear();
   ISC_STATUS_ARRAY st;
   {
     // Transactions left active (windows still open at shutdown, a lost

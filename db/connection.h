@@ -20,6 +20,7 @@
 // connection is open and gives up with SilentAbort when the program closes.
 
 #include "db/db_error.h"
+#include "db/prepared_statement.h"
 #include "db/query.h"
 #include "db/statement.h"
 #include "db/statement_value.h"
@@ -118,6 +119,9 @@ class Connection {
   // Grows with every open; prepared statements of an older attachment
   // prepare again.
   unsigned generation() const { return generation_.load(); }
+  // Statements prepared on this attachment, kept for reuse by their text;
+  // emptied when the attachment closes (renewal, reconnect).
+  StatementCache& statementCache() { return cache_; }
 
   // Used by an attachment made by CREATE DATABASE (script_runner).
   void adopt(isc_db_handle handle, const ConnectionParams& params);
@@ -128,6 +132,7 @@ class Connection {
   void txEnded(isc_tr_handle h);
 
   isc_db_handle handle_ = 0;
+  StatementCache cache_;
   std::mutex txMutex_;
   std::vector<isc_tr_handle> txHandles_;
   ConnectionParams params_;

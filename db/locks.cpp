@@ -33,6 +33,7 @@ bool TUnikat::Dodaj(const std::string& unikat, int id_dok, int id_oper, int seku
     return true;
   const std::uint64_t started = dm_.now();
   const bool wasActive = tr_.active();
+  FSprzatniety = false;
   tr_.start();
   auto undo = [&] {
     if (!wasActive && tr_.active()) {
@@ -118,6 +119,7 @@ void TUnikat::Zwolnij() {
   FKomputer.clear();
   FKto.clear();
   held_.clear();
+  if (FSprzatniety && !tr_.active()) return;
   try {
     if (tr_.active()) tr_.rollback();  // drops every lock row of this object
   } catch (const DbError&) {
@@ -127,6 +129,7 @@ void TUnikat::Zwolnij() {
     tr_.start();
     tr_.executeImmediate(tekstySql::kCzyscBlokady);
     tr_.commit();
+    FSprzatniety = true;
   } catch (const DbError&) {
     try {
       if (tr_.active()) tr_.rollback();

@@ -44,7 +44,11 @@ class TUnikat {
   bool Antywny() const { return tr_.active(); }
   // True when another station holds (unikat, id_dok); fills Komputer and Kto.
   bool SprawdzAntywny(const std::string& unikat, int id_dok);
-  // Releases every lock of this object.
+  // Releases every lock of this object and runs the lock clean-up
+  // (UNIKATY_CZYSC) in a committed transaction. A release right after a
+  // release, with no lock taken in between, has nothing left to clean and
+  // starts no transaction (the basket entry, its stock clean-up and the
+  // object's destructor each release the same object).
   void Zwolnij();
   // pocz + " odbywa się na " + computer (or "innym komputerze") +
   // ("\r\nprzez: " + operator when known) + " !"
@@ -59,6 +63,7 @@ class TUnikat {
   std::string FKomputer;
   std::string FKto;
   std::vector<std::pair<std::string, int>> held_;  // keys held now
+  bool FSprzatniety = false;                       // cleaned up, and no lock taken since
 };
 
 }  // namespace vardum::db

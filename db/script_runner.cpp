@@ -113,6 +113,9 @@ std::vector<ScriptStatement> splitScript(std::string_view text) {
 }
 
 void runScript(Connection& conn, std::string_view text, const std::string& sourceName) {
+  // A script may change what kept statements were prepared against: they
+  // are prepared again afterwards.
+  conn.statementCache().clear();
   for (const ScriptStatement& s : splitScript(text)) {
     Transaction tr(conn, TxKind::Write);
     try {

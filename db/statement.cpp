@@ -25,39 +25,6 @@ bool isExactType(short t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_I
 
 }  // namespace
 
-bool ColumnInfo::isDateTime() const {
-  return sqlType == SQL_TYPE_DATE || sqlType == SQL_TYPE_TIME || sqlType == SQL_TIMESTAMP;
-}
-bool ColumnInfo::isText() const { return isTextType(sqlType); }
-
-// An XSQLDA with its data buffers.
-struct Statement::Sqlda {
-  std::vector<char> mem;
-  std::vector<std::vector<char>> data;
-  std::vector<short> ind;
-
-  explicit Sqlda(int n) { resize(n); }
-  XSQLDA* da() { return reinterpret_cast<XSQLDA*>(mem.data()); }
-  void resize(int n) {
-    mem.assign(XSQLDA_LENGTH(n), 0);
-    da()->version = SQLDA_VERSION1;
-    da()->sqln = static_cast<ISC_SHORT>(n);
-  }
-  // Buffers for every variable at its described type.
-  void allocate() {
-    const int n = da()->sqld;
-    data.assign(static_cast<std::size_t>(n), {});
-    ind.assign(static_cast<std::size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-      XSQLVAR& v = da()->sqlvar[i];
-      std::size_t len = static_cast<std::size_t>(v.sqllen) + 2;
-      data[static_cast<std::size_t>(i)].assign(std::max<std::size_t>(len, 16), 0);
-      v.sqldata = data[static_cast<std::size_t>(i)].data();
-      v.sqlind = &ind[static_cast<std::size_t>(i)];
-    }
-  }
-};
-
 Statement::Statement(Transaction& tr, std::string sql) : tr_(&tr) { setSql(std::move(sql)); }
 
 Statement::Statement(Transaction&& owned, std::string sql)
@@ -73,15 +40,10 @@ Statement::Statement(Statement&& o) noexcept
       sql_(std::move(o.sql_)),
       parsed_(std::move(o.parsed_)),
       values_(std::move(o.values_)),
-      stmt_(std::exchange(o.stmt_, 0)),
-      generation_(o.generation_),
-      stmtType_(o.stmtType_),
+      wireSql_(std::move(o.wireSql_)),
+      p_(std::move(o.p_)),
       cursorOpen_(std::exchange(o.cursorOpen_, false)),
       eof_(o.eof_),
-      in_(std::move(o.in_)),
-      out_(std::move(o.out_)),
-      params_(std::move(o.params_)),
-      columns_(std::move(o.columns_)),
       row_(std::move(o.row_)) {}
 
 Statement& Statement::operator=(Statement&& o) noexcept {
@@ -92,15 +54,10 @@ Statement& Statement::operator=(Statement&& o) noexcept {
     sql_ = std::move(o.sql_);
     parsed_ = std::move(o.parsed_);
     values_ = std::move(o.values_);
-    stmt_ = std::exchange(o.stmt_, 0);
-    generation_ = o.generation_;
-    stmtType_ = o.stmtType_;
+    wireSql_ = std::move(o.wireSql_);
+    p_ = std::move(o.p_);
     cursorOpen_ = std::exchange(o.cursorOpen_, false);
     eof_ = o.eof_;
-    in_ = std::move(o.in_);
-    out_ = std::move(o.out_);
-    params_ = std::move(o.params_);
-    columns_ = std::move(o.columns_);
     row_ = std::move(o.row_);
   }
   return *this;
@@ -110,92 +67,102 @@ void Statement::setSql(std::string sql) {
   unprepare();
   sql_ = std::move(sql);
   parsed_ = parseNamedParams(sql_);
+  wireSql_ = wire::toWire(parsed_.sql);
   values_.assign(parsed_.names.size(), std::nullopt);
-  columns_.clear();
   row_.clear();
   eof_ = true;
 }
 
-void Statement::unprepare() noexcept {
-  // A handle of an older attachment is not freed: the client may have given
-  // its number to another statement since.
-  if (stmt_ != 0 && generation_ == tr_->connection().generation()) {
-    ISC_STATUS_ARRAY st;
-    if (isc_dsql_free_statement(st, &stmt_, DSQL_drop)) stmt_ = 0;
-  }
-  stmt_ = 0;
-  cursorOpen_ = false;
+const std::vector<ColumnInfo>& Statement::columns() const {
+  static const std::vector<ColumnInfo> none;
+  return p_ ? p_->columns : none;
 }
 
-bool Statement::prepared() const { return stmt_ != 0 && generation_ == tr_->connection().generation(); }
+void Statement::unprepare() noexcept {
+  if (!p_) return;
+  Connection& conn = tr_->connection();
+  if (cursorOpen_ && p_->generation == conn.generation()) {
+    ISC_STATUS_ARRAY st;
+    isc_dsql_free_statement(st, &p_->handle, DSQL_close);  // errors: the cursor ended with its transaction
+  }
+  cursorOpen_ = false;
+  // A handle of an older attachment is forgotten, not freed: the client may
+  // have given its number to another statement since.
+  conn.statementCache().give(wireSql_, std::move(p_), conn.generation());
+  p_.reset();
+}
+
+bool Statement::prepared() const { return p_ && p_->generation == tr_->connection().generation(); }
 
 void Statement::prepare() {
-  if (stmt_ != 0 && generation_ != tr_->connection().generation()) {
+  Connection& conn = tr_->connection();
+  if (p_ && p_->generation != conn.generation()) {
     // Prepared on an attachment that has since been renewal-closed: its
     // handle died with it.
-    stmt_ = 0;
+    p_.reset();
     cursorOpen_ = false;
   }
-  if (stmt_ != 0) return;
+  if (p_) return;
+  if (!conn.isOpen()) throw DbError(DbErrorKind::ConnectionLost, "Brak połączenia z bazą danych.");
+  p_ = conn.statementCache().take(wireSql_, conn.generation());
+  if (!p_) p_ = prepareOnServer();
+  // Parameter names follow this text's markers (the cache key is the text
+  // with the markers replaced, which two spellings of a name may share).
+  for (std::size_t i = 0; i < p_->params.size(); ++i)
+    p_->params[i].name = i < parsed_.markers.size() ? parsed_.markers[i] : std::string();
+  row_.assign(p_->columns.size(), Value());
+}
+
+std::unique_ptr<PreparedStatement> Statement::prepareOnServer() {
   tr_->start();
   Connection& conn = tr_->connection();
-  generation_ = conn.generation();
-  const std::string text = wire::toWire(parsed_.sql);
+  auto p = std::make_unique<PreparedStatement>();
+  p->generation = conn.generation();
   ISC_STATUS_ARRAY st;
-  if (isc_dsql_allocate_statement(st, conn.handle(), &stmt_)) {
-    stmt_ = 0;
+  if (isc_dsql_allocate_statement(st, conn.handle(), &p->handle))
     throw DbError::fromStatus(st, sql_.substr(0, 200));
-  }
-  out_ = std::make_unique<Sqlda>(20);
-  if (isc_dsql_prepare(st, tr_->handle(), &stmt_, 0, text.c_str(), SQL_DIALECT_V6, out_->da())) {
-    DbError e = DbError::fromStatus(st, sql_.substr(0, 200));
-    unprepare();
-    throw e;
-  }
-  auto fail = [this](const ISC_STATUS* s) {
+  auto fail = [&](const ISC_STATUS* s) {
     DbError e = DbError::fromStatus(s, sql_.substr(0, 200));
-    unprepare();
+    ISC_STATUS_ARRAY st2;
+    isc_dsql_free_statement(st2, &p->handle, DSQL_drop);
     throw e;
   };
-  if (out_->da()->sqld > out_->da()->sqln) {
-    out_->resize(out_->da()->sqld);
-    if (isc_dsql_describe(st, &stmt_, SQL_DIALECT_V6, out_->da())) fail(st);
+  p->out = std::make_unique<Sqlda>(20);
+  if (isc_dsql_prepare(st, tr_->handle(), &p->handle, 0, wireSql_.c_str(), SQL_DIALECT_V6, p->out->da()))
+    fail(st);
+  if (p->out->da()->sqld > p->out->da()->sqln) {
+    p->out->resize(p->out->da()->sqld);
+    if (isc_dsql_describe(st, &p->handle, SQL_DIALECT_V6, p->out->da())) fail(st);
   }
   // Statement type.
   const char item = isc_info_sql_stmt_type;
   char buf[16];
-  if (isc_dsql_sql_info(st, &stmt_, 1, &item, sizeof buf, buf)) fail(st);
-  stmtType_ = 0;
+  if (isc_dsql_sql_info(st, &p->handle, 1, &item, sizeof buf, buf)) fail(st);
   if (buf[0] == isc_info_sql_stmt_type) {
     const short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
-    stmtType_ = static_cast<int>(isc_vax_integer(buf + 3, len));
+    p->stmtType = static_cast<int>(isc_vax_integer(buf + 3, len));
   }
   // Parameters.
-  in_ = std::make_unique<Sqlda>(std::max<int>(1, static_cast<int>(parsed_.markers.size())));
-  if (isc_dsql_describe_bind(st, &stmt_, SQL_DIALECT_V6, in_->da())) fail(st);
-  if (in_->da()->sqld > in_->da()->sqln) {
-    in_->resize(in_->da()->sqld);
-    if (isc_dsql_describe_bind(st, &stmt_, SQL_DIALECT_V6, in_->da())) fail(st);
+  p->in = std::make_unique<Sqlda>(std::max<int>(1, static_cast<int>(parsed_.markers.size())));
+  if (isc_dsql_describe_bind(st, &p->handle, SQL_DIALECT_V6, p->in->da())) fail(st);
+  if (p->in->da()->sqld > p->in->da()->sqln) {
+    p->in->resize(p->in->da()->sqld);
+    if (isc_dsql_describe_bind(st, &p->handle, SQL_DIALECT_V6, p->in->da())) fail(st);
   }
-  params_.clear();
-  for (int i = 0; i < in_->da()->sqld; ++i) {
-    const XSQLVAR& v = in_->da()->sqlvar[i];
+  for (int i = 0; i < p->in->da()->sqld; ++i) {
+    const XSQLVAR& v = p->in->da()->sqlvar[i];
     ColumnInfo c;
-    c.name = static_cast<std::size_t>(i) < parsed_.markers.size()
-                 ? parsed_.markers[static_cast<std::size_t>(i)]
-                 : std::string();
     c.sqlType = static_cast<short>(v.sqltype & ~1);
     c.subType = v.sqlsubtype;
     c.scale = v.sqlscale;
     c.length = v.sqllen;
     c.nullable = (v.sqltype & 1) != 0;
-    params_.push_back(c);
+    p->params.push_back(c);
   }
   // Result columns.
-  out_->allocate();
-  columns_.clear();
-  for (int i = 0; i < out_->da()->sqld; ++i) {
-    const XSQLVAR& v = out_->da()->sqlvar[i];
+  p->out->allocate();
+  for (int i = 0; i < p->out->da()->sqld; ++i) {
+    const XSQLVAR& v = p->out->da()->sqlvar[i];
     ColumnInfo c;
     c.name = std::string(v.aliasname, static_cast<std::size_t>(v.aliasname_length));
     if (c.name.empty()) c.name = std::string(v.sqlname, static_cast<std::size_t>(v.sqlname_length));
@@ -205,9 +172,9 @@ void Statement::prepare() {
     c.scale = v.sqlscale;
     c.length = v.sqllen;
     c.nullable = (v.sqltype & 1) != 0;
-    columns_.push_back(c);
+    p->columns.push_back(c);
   }
-  row_.assign(columns_.size(), Value());
+  return p;
 }
 
 bool Statement::hasParam(std::string_view name) const {
@@ -226,7 +193,7 @@ void Statement::setParam(std::string_view name, Value value) {
 ColumnInfo Statement::paramInfo(std::string_view name) {
   prepare();
   const std::string n = upper(name);
-  for (const ColumnInfo& c : params_)
+  for (const ColumnInfo& c : p_->params)
     if (c.name == n) return c;
   throw DbError(DbErrorKind::Other, "Nie znaleziono parametru " + std::string(name) + " w zapytaniu.");
 }
@@ -289,15 +256,15 @@ void setBuffer(std::vector<char>& buf, XSQLVAR& v, const void* p, std::size_t n)
 }  // namespace
 
 void Statement::bindParams() {
-  XSQLDA* da = in_->da();
+  XSQLDA* da = p_->in->da();
   const int n = da->sqld;
-  in_->data.assign(static_cast<std::size_t>(n), {});
-  in_->ind.assign(static_cast<std::size_t>(n), 0);
+  p_->in->data.assign(static_cast<std::size_t>(n), {});
+  p_->in->ind.assign(static_cast<std::size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     XSQLVAR& v = da->sqlvar[i];
-    const ColumnInfo& decl = params_[static_cast<std::size_t>(i)];
-    std::vector<char>& buf = in_->data[static_cast<std::size_t>(i)];
-    short& ind = in_->ind[static_cast<std::size_t>(i)];
+    const ColumnInfo& decl = p_->params[static_cast<std::size_t>(i)];
+    std::vector<char>& buf = p_->in->data[static_cast<std::size_t>(i)];
+    short& ind = p_->in->ind[static_cast<std::size_t>(i)];
     v.sqlind = &ind;
     // Start from the declared type each time.
     v.sqltype = static_cast<ISC_SHORT>(decl.sqlType | 1);
@@ -407,7 +374,7 @@ void Statement::bindParams() {
 }
 
 void Statement::readRow() {
-  XSQLDA* da = out_->da();
+  XSQLDA* da = p_->out->da();
   for (int i = 0; i < da->sqld; ++i) {
     const XSQLVAR& v = da->sqlvar[i];
     Value& out = row_[static_cast<std::size_t>(i)];
@@ -502,7 +469,7 @@ void Statement::readRow() {
       }
       default:
         throw DbError(DbErrorKind::Other,
-                      "Nieobsługiwany typ kolumny " + columns_[static_cast<std::size_t>(i)].name + ".");
+                      "Nieobsługiwany typ kolumny " + p_->columns[static_cast<std::size_t>(i)].name + ".");
     }
   }
 }
@@ -513,23 +480,24 @@ void Statement::execute() {
   tr_->start();
   bindParams();
   ISC_STATUS_ARRAY st;
-  const bool select = stmtType_ == isc_info_sql_stmt_select || stmtType_ == isc_info_sql_stmt_select_for_upd;
+  const bool select =
+      p_->stmtType == isc_info_sql_stmt_select || p_->stmtType == isc_info_sql_stmt_select_for_upd;
   eof_ = true;
   std::fill(row_.begin(), row_.end(), Value());
   if (select) {
-    if (isc_dsql_execute(st, tr_->handle(), &stmt_, SQL_DIALECT_V6, in_->da()))
+    if (isc_dsql_execute(st, tr_->handle(), &p_->handle, SQL_DIALECT_V6, p_->in->da()))
       throw DbError::fromStatus(st, sql_.substr(0, 200));
     cursorOpen_ = true;
     eof_ = false;
     next();
-  } else if (!columns_.empty()) {
+  } else if (!p_->columns.empty()) {
     // EXECUTE PROCEDURE and DML with RETURNING: one row, no cursor.
-    if (isc_dsql_execute2(st, tr_->handle(), &stmt_, SQL_DIALECT_V6, in_->da(), out_->da()))
+    if (isc_dsql_execute2(st, tr_->handle(), &p_->handle, SQL_DIALECT_V6, p_->in->da(), p_->out->da()))
       throw DbError::fromStatus(st, sql_.substr(0, 200));
     eof_ = false;
     readRow();
   } else {
-    if (isc_dsql_execute(st, tr_->handle(), &stmt_, SQL_DIALECT_V6, in_->da()))
+    if (isc_dsql_execute(st, tr_->handle(), &p_->handle, SQL_DIALECT_V6, p_->in->da()))
       throw DbError::fromStatus(st, sql_.substr(0, 200));
   }
 }
@@ -540,7 +508,7 @@ bool Statement::next() {
     return false;
   }
   ISC_STATUS_ARRAY st;
-  const ISC_STATUS r = isc_dsql_fetch(st, &stmt_, SQL_DIALECT_V6, out_->da());
+  const ISC_STATUS r = isc_dsql_fetch(st, &p_->handle, SQL_DIALECT_V6, p_->out->da());
   if (r == 100) {
     eof_ = true;
     close();
@@ -557,19 +525,20 @@ bool Statement::next() {
 }
 
 void Statement::close() {
-  if (cursorOpen_ && stmt_ != 0) {
+  if (cursorOpen_ && p_) {
     ISC_STATUS_ARRAY st;
-    isc_dsql_free_statement(st, &stmt_, DSQL_close);  // errors: the cursor ended with its transaction
+    isc_dsql_free_statement(st, &p_->handle, DSQL_close);  // errors: the cursor ended with its transaction
   }
   cursorOpen_ = false;
 }
 
-bool Statement::hasResultSet() const { return !columns_.empty(); }
+bool Statement::hasResultSet() const { return !columns().empty(); }
 
 int Statement::fieldIndex(std::string_view name) const {
   const std::string n = upper(name);
-  for (std::size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i].name == n) return static_cast<int>(i);
+  const std::vector<ColumnInfo>& cols = columns();
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (cols[i].name == n) return static_cast<int>(i);
   return -1;
 }
 
@@ -582,11 +551,11 @@ const Value& Statement::field(std::string_view name) const {
 }
 
 std::int64_t Statement::rowsAffected() const {
-  if (stmt_ == 0) return 0;
+  if (!p_) return 0;
   ISC_STATUS_ARRAY st;
   const char item = isc_info_sql_records;
   char buf[64];
-  isc_stmt_handle h = stmt_;
+  isc_stmt_handle h = p_->handle;
   if (isc_dsql_sql_info(st, &h, 1, &item, sizeof buf, buf)) return 0;
   if (buf[0] != isc_info_sql_records) return 0;
   std::int64_t total = 0;

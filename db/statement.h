@@ -1,11 +1,14 @@
 #pragma once
 
 // Unbuffered statement: prepare, bind named parameters, execute, walk the
-// rows forward. A statement either shares a transaction (it must not outlive
-// it) or owns one (made by TDM1::newStatement(kind)); an owned transaction
+// rows forward. Preparing takes a statement of the same text from the
+// connection's cache when one is kept there, and the prepared statement goes
+// back to the cache when this object is destroyed or given another text. A statement either shares a
+// transaction (it must not outlive it) or owns one (made by TDM1::newStatement(kind)); an owned transaction
 // ends by its kind's default action when the statement is destroyed.
 
 #include "db/named_params.h"
+#include "db/prepared_statement.h"
 #include "db/statement_value.h"
 #include "db/transaction.h"
 
@@ -19,18 +22,6 @@
 #include <vector>
 
 namespace vardum::db {
-
-// What the database declares for one parameter or column.
-struct ColumnInfo {
-  std::string name;   // column alias (upper-case as the server reports it) or parameter name
-  short sqlType = 0;  // SQL_VARYING, SQL_LONG, ... without the nullable bit
-  short subType = 0;  // blob subtype (1 = text) or numeric subtype
-  short scale = 0;    // negative for NUMERIC/DECIMAL
-  short length = 0;   // bytes; characters for WIN1250 text
-  bool nullable = true;
-  bool isDateTime() const;  // date, time or timestamp
-  bool isText() const;      // char or varchar
-};
 
 class Statement {
  public:
@@ -70,8 +61,8 @@ class Statement {
   void close();  // closes an open cursor
 
   bool hasResultSet() const;  // the statement has output columns
-  std::size_t fieldCount() const { return columns_.size(); }
-  const ColumnInfo& column(std::size_t i) const { return columns_.at(i); }
+  std::size_t fieldCount() const { return columns().size(); }
+  const ColumnInfo& column(std::size_t i) const { return columns().at(i); }
   int fieldIndex(std::string_view name) const;  // -1 when absent
   const Value& field(std::size_t i) const;
   // Throws DbError when there is no field of that name.
@@ -83,8 +74,10 @@ class Statement {
   Transaction& transaction() { return *tr_; }
 
  private:
-  struct Sqlda;
   void unprepare() noexcept;
+  const std::vector<ColumnInfo>& columns() const;
+  // Prepares the text on the server (the cache had no statement for it).
+  std::unique_ptr<PreparedStatement> prepareOnServer();
   void bindParams();
   void readRow();
 
@@ -93,15 +86,10 @@ class Statement {
   std::string sql_;
   ParsedSql parsed_;
   std::vector<std::optional<Value>> values_;  // per distinct name
-  isc_stmt_handle stmt_ = 0;
-  unsigned generation_ = 0;  // of the attachment the statement was prepared on
-  int stmtType_ = 0;
+  std::string wireSql_;                       // the text as sent to the server: the cache key
+  std::unique_ptr<PreparedStatement> p_;
   bool cursorOpen_ = false;
   bool eof_ = true;
-  std::unique_ptr<Sqlda> in_;
-  std::unique_ptr<Sqlda> out_;
-  std::vector<ColumnInfo> params_;
-  std::vector<ColumnInfo> columns_;
   std::vector<Value> row_;
 };
 

@@ -65,6 +65,11 @@ QString html(const QTableWidget* siatka, int wiersz, int kolumna) {
   return it ? it->data(kRolaHtml).toString() : QString();
 }
 
+QString html(const QAbstractItemView* widok, int wiersz, int kolumna) {
+  const QAbstractItemModel* m = widok->model();
+  return m ? m->index(wiersz, kolumna).data(kRolaHtml).toString() : QString();
+}
+
 QString htmlKomorki(const QString& html) {
   // Font sizes of the cell texts are point sizes, written with or without
   // quotation marks and blanks (size=8, size = "14"); HTML's own sizes stop

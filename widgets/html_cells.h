@@ -28,6 +28,8 @@ class DelegatHtml : public QStyledItemDelegate {
 // Sets the HTML of a cell (creating its item).
 void ustawHtml(QTableWidget* siatka, int wiersz, int kolumna, const QString& html);
 QString html(const QTableWidget* siatka, int wiersz, int kolumna);
+// The HTML of a cell of a grid on a model.
+QString html(const QAbstractItemView* widok, int wiersz, int kolumna);
 // The cell HTML as the delegate draws it: font sizes as point sizes and the
 // older colour names as HTML colours.
 QString htmlKomorki(const QString& html);

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <utility>
+
 #include "platform/settings_store.h"
 #include "sales/ui/bill_row_dialogs.h"
 #include "sales/ui/related_goods_window.h"
@@ -30,22 +32,26 @@ Tlista::Tlista(KontekstSprzedazy& k, Tr_edycja* stoliki, QWidget* rodzic)
   setPalette(pal);
   resize(1024, 768);
 
-  siatka = new QTableWidget(this);
+  FModel = new ModelListy(FLista, this);
+  siatka = new QTableView(this);
   siatka->setObjectName("siatka");
-  siatka->setColumnCount(3);
-  siatka->setHorizontalHeaderLabels({"NAZWA", "CENA", QString::fromUtf8("ILOŚĆ")});
+  siatka->setModel(FModel);
   siatka->horizontalHeader()->setFont(czcionka(16));
   siatka->verticalHeader()->hide();
+  // One fixed height for every row: the grid never measures its rows.
+  siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  siatka->verticalHeader()->setDefaultSectionSize(64);
   siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
   siatka->setSelectionBehavior(QAbstractItemView::SelectRows);
   siatka->setSelectionMode(QAbstractItemView::SingleSelection);
   siatka->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   siatka->setItemDelegate(new DelegatHtml([](int) { return QPixmap(); }, siatka));
   siatka->setStyleSheet(
-      "QTableWidget { background: white; } QTableWidget::item:selected { background: #cfe3ff; }");
-  connect(siatka, &QTableWidget::currentCellChanged, this, [this](int r, int, int, int) {
-    if (!FWypelnianie && r >= 0) ustawWiersz(r);
-  });
+      "QTableView { background: white; } QTableView::item:selected { background: #cfe3ff; }");
+  connect(siatka->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& biezacy, const QModelIndex&) {
+            if (!FWypelnianie && biezacy.isValid()) ustawWiersz(biezacy.row());
+          });
 
   Label1 = new QLabel(QString::fromUtf8("ILOŚĆ: "), this);
   Label1->setObjectName("Label1");
@@ -166,44 +172,30 @@ void Tlista::wczytaj() {
 void Tlista::wypelnij() {
   FWypelnianie = true;
   const auto& p = FLista.pozycje();
-  siatka->setRowCount(int(p.size()));
-  for (int r = 0; r < int(p.size()); ++r) {
-    siatka->setRowHeight(r, 64);
-    wiersz(r);
-  }
+  FModel->przeladuj();
   FWypelnianie = false;
   const bool sa = !p.empty();
   for (QToolButton* b : {do_paragonu, wystaw, dodaj_rachunek, basen}) b->setEnabled(sa);
   if (sa) {
     const int idx = std::max(FLista.biezacy(), 0);
-    siatka->setCurrentCell(idx, 0);
     ustawWiersz(idx);
   } else {
     tow_pow->hide();
   }
 }
 
-void Tlista::wiersz(int r) {
-  const PozycjaListy& p = FLista.pozycje()[r];
-  const QString kolor = q(kolorPozycji(p));
-  const int rozmiar = szerokiEkran() ? 24 : 16;
-  ustawHtml(siatka, r, 0,
-            QStringLiteral("<span style=\"font-size:%1pt; color:%2\">%3</span>")
-                .arg(rozmiar)
-                .arg(kolor, q(p.nazwa).toHtmlEscaped()));
-  ustawHtml(siatka, r, 1, q(komorkaCeny(p)));
-  const double wybrano = r < int(FLista.ilosci().size()) ? FLista.ilosci()[r] : 0;
-  ustawHtml(siatka, r, 2, q(komorkaStanu(p, wybrano)));
-}
+void Tlista::wiersz(int r) { FModel->wierszZmieniony(r); }
 
 void Tlista::ustawWiersz(int idx) {
   if (idx < 0 || idx >= int(FLista.pozycje().size())) return;
   FLista.ustawBiezacy(idx);
-  if (siatka->currentRow() != idx) {
-    const QSignalBlocker b(siatka);
-    siatka->setCurrentCell(idx, 0);
+  const QModelIndex i = FModel->index(idx, 0);
+  if (siatka->currentIndex().row() != idx) {
+    const bool byl = std::exchange(FWypelnianie, true);
+    siatka->setCurrentIndex(i);
+    FWypelnianie = byl;
   }
-  siatka->scrollToItem(siatka->item(idx, 0));
+  siatka->scrollTo(i);
   Label1->setText(QString::fromUtf8("ILOŚĆ: ") + q(FLista.label1()));
   tow_pow->setVisible(FLista.pozycje()[idx].co == "P");
 }
@@ -257,7 +249,8 @@ bool Tlista::wyslijProdukty(const Wysylka& wysylka) {
   // The products added before the stop are in the basket: only the others
   // stay chosen.
   const std::optional<std::string> komunikat = FLista.poPrzerwanejWysylce(produkty, w);
-  for (int r = 0; r < siatka->rowCount(); ++r) wiersz(r);
+  FModel->przeladuj();
+  if (FLista.biezacy() >= 0) ustawWiersz(FLista.biezacy());
   poZmianieIlosci();
   if (komunikat) FK.dialogi.komunikat(q(*komunikat));
   return false;

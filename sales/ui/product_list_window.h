@@ -10,13 +10,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include <functional>
 #include <vector>
 
 #include "sales/product_list.h"
+#include "sales/ui/product_list_model.h"
 #include "sales/ui/sales_context.h"
 #include "widgets/time_out.h"
 
@@ -53,7 +54,8 @@ class Tlista : public QDialog {
   void doBasenu();
   void towaryPowiazane();
 
-  QTableWidget* siatka;
+  // The grid on the list model: only the rows on screen are drawn.
+  QTableView* siatka;
   QLabel* Label1;
   QLineEdit* kod;  // hidden scanner edit
   QToolButton* do_paragonu;
@@ -84,6 +86,7 @@ class Tlista : public QDialog {
   KontekstSprzedazy& FK;
   Tr_edycja* FStoliki;
   TLista FLista;
+  ModelListy* FModel;
   std::vector<QToolButton*> FKlawisze;
   bool FWypelnianie = false;
 };

@@ -168,6 +168,12 @@ void TestDatabase::runScriptAsOwner(const std::string& path) {
   if (onServer_ && params_.user != admin_.user) db::grantAllTo(conn, params_.user);
 }
 
-void DatabaseTest::exec(const std::string& sql) { db_->execAsOwner(sql); }
+void DatabaseTest::exec(const std::string& sql) {
+  db_->execAsOwner(sql);
+  // The first station's kept statements were prepared before this change
+  // (a trigger made or dropped to inject a fault): it prepares them again,
+  // as a station does after its attachment is renewed.
+  if (station_ && station_->connected()) station_->connection().statementCache().clear();
+}
 
 }  // namespace vardum::testing

@@ -76,7 +76,9 @@ class DatabaseTest : public ::testing::Test {
                                         db::Tdm1Hooks hooks = {}) {
     return db_->openStation(stationId, std::move(hooks));
   }
-  // Runs SQL (UTF-8) as the database owner (TestDatabase::execAsOwner).
+  // Runs SQL (UTF-8) as the database owner (TestDatabase::execAsOwner); the
+  // first station then prepares its statements again (a kept statement goes
+  // on with the definitions it was prepared with).
   void exec(const std::string& sql);
   // Runs an SQL script file as the database owner.
   void runScript(const std::string& path) { db_->runScriptAsOwner(path); }

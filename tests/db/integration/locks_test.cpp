@@ -125,6 +125,37 @@ TEST_F(CrossStationLocks, CommittedRowIsClearedByTheNextRelease) {
   }
 }
 
+// The clean-up counts its runs (the stand-in procedure writes a row each time).
+TEST_F(CrossStationLocks, ReleaseAfterReleaseRunsNoCleanUpUntilALockIsTakenAgain) {
+  exec("create table ZWOLNIENIA (N integer)");
+  exec("create or alter procedure UNIKATY_CZYSC as begin insert into ZWOLNIENIA (N) values (1); end");
+  auto sprzatania = [&] {
+    Value v;
+    EXPECT_TRUE(station().oneValue("select count(*) from ZWOLNIENIA", "", {}, v));
+    return v.toInt();
+  };
+  TUnikat a(station());
+  ASSERT_TRUE(a.Dodaj("MAG_SPIS", 3, 7, 0));
+  a.Zwolnij();
+  EXPECT_EQ(sprzatania(), 1);
+  a.Zwolnij();
+  EXPECT_EQ(sprzatania(), 1);
+  // A lock taken again is released and cleaned up again.
+  ASSERT_TRUE(a.Dodaj("MAG_SPIS", 3, 7, 0));
+  a.Zwolnij();
+  EXPECT_EQ(sprzatania(), 2);
+  EXPECT_FALSE(a.Antywny());
+  TUnikat b(*second);
+  EXPECT_TRUE(b.Dodaj("MAG_SPIS", 3, 9, 0));
+  // A refused lock leaves the object with nothing held: its release cleans up.
+  TUnikat c(station());
+  c.Zwolnij();
+  EXPECT_EQ(sprzatania(), 3);
+  EXPECT_FALSE(c.Dodaj("MAG_SPIS", 3, 7, 0));
+  c.Zwolnij();
+  EXPECT_EQ(sprzatania(), 4);
+}
+
 TEST_F(CrossStationLocks, SeveralKeysInAscendingOrderAndFailedSecondKeepsFirst) {
   TUnikat b(*second);
   ASSERT_TRUE(b.Dodaj("KUR_SPRZ", 5, 9, 0));

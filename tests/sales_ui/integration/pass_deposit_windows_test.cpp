@@ -40,6 +40,9 @@ class PassWindows : public SalesWindowTest {
     platform::SettingsStore st;
     st.writeBool(fiscal::kSekcjaDrukarki, "FiskalizujParagonyNaTymKomputerze_1", true);
     st.writeString("Program", "PortSzeregowyCzytnikaRFID", "");
+    // A settlement made the printing environment hold this test's data
+    // module, which ends with the test.
+    fiscal::UstawSrodowisko({});
     SalesWindowTest::TearDown();
   }
   db::Value jeden(const std::string& sql) {

@@ -111,7 +111,7 @@ TEST_F(TablesWindow, ProductListSendsTypedQuantitiesToTheReceipt) {
   sales::Tlista lista(*k, nullptr);
   lista.lista_id_grupa = 'B';  // teas, goods only
   lista.wczytaj();
-  ASSERT_EQ(lista.siatka->rowCount(), 4);
+  ASSERT_EQ(lista.siatka->model()->rowCount(), 4);
   EXPECT_TRUE(sales::html(lista.siatka, 0, 1).contains("max rabat"));
   lista.ustawWiersz(0);
   lista.klawisz("2");
@@ -132,7 +132,7 @@ TEST_F(TablesWindow, ProductListFailedSendKeepsOnlyTheProductsNotAdded) {
   sales::Tlista lista(*k, nullptr);
   lista.lista_id_grupa = 'B';  // czarna (1), owocowa (3), zielona (2), mięta (4)
   lista.wczytaj();
-  ASSERT_EQ(lista.siatka->rowCount(), 4);
+  ASSERT_EQ(lista.siatka->model()->rowCount(), 4);
   for (const auto& [wiersz, klawisz] : {std::pair{0, "1"}, std::pair{2, "2"}, std::pair{3, "1"}}) {
     lista.ustawWiersz(wiersz);
     lista.klawisz(klawisz);
@@ -172,7 +172,7 @@ TEST_F(TablesWindow, ProductListSendsTheCurrentRowOnceWhenNothingIsTyped) {
   sales::Tlista lista(*k, &stoliki);
   lista.lista_id_grupa = 'C';
   lista.wczytaj();
-  ASSERT_GT(lista.siatka->rowCount(), 0);
+  ASSERT_GT(lista.siatka->model()->rowCount(), 0);
   lista.ustawWiersz(0);
   QTimer::singleShot(0, [&] { stoliki.dotknij(20); });
   lista.doStolika();
