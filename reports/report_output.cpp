@@ -27,7 +27,18 @@ WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydru
   }
   if (td.podglad && cel.podglad) {
     db::wydruk_podglad(dm, td.drukarka, td.kopi);
-    cel.podglad(m);
+    PodgladRaportu p{m, td.drukarka, {}};
+    // Every preview of a report that has a printer can print it: the caller
+    // does not have to remember to add the button.
+    if (cel.drukowanie != nullptr)
+      p.drukuj = [&dm, &td, &m, druk = cel.drukowanie] {
+        util::TWydruk naDrukarke = td;
+        naDrukarke.podglad = false;
+        CelRaportu drukarka;
+        drukarka.drukowanie = druk;
+        return wydajRaport(dm, naDrukarke, m, drukarka);
+      };
+    cel.podglad(p);
     w.ok = true;
     return w;
   }

@@ -23,10 +23,19 @@ struct WynikRaportu {
   std::string komunikat;
 };
 
+// What a preview shows: the pages, and the printing that its "Drukuj" does:
+// the report's own printer and copies, recorded in the history ("W") as a
+// printout sent from the report itself would be.
+struct PodgladRaportu {
+  const ModelWydruku& model;
+  std::string drukarka;                  // the printer of "Drukuj"; empty: the system's default
+  std::function<WynikRaportu()> drukuj;  // empty when the report has no way to a printer
+};
+
 struct CelRaportu {
-  platform::Drukowanie* drukowanie = nullptr;        // printing (td.drukarka, td.kopi)
-  std::function<void(const ModelWydruku&)> podglad;  // shown when td.podglad
-  std::string plikPdf;                               // when set: saved there instead
+  platform::Drukowanie* drukowanie = nullptr;          // printing (td.drukarka, td.kopi)
+  std::function<void(const PodgladRaportu&)> podglad;  // shown when td.podglad
+  std::string plikPdf;                                 // when set: saved there instead
 };
 
 inline constexpr const char* kNieZapisanoPdf = "Nie można zapisać pliku: ";

@@ -74,9 +74,10 @@ std::vector<WierszRozliczenia> czytajRozliczenie(db::TDM1& dm, int firma, const 
 }
 
 ModelWydruku ukladRozliczenia(const std::vector<WierszRozliczenia>& w, const util::TWydruk& td,
-                              const QImage& logo, const QDateTime& teraz) {
+                              const QImage& logo, const QDateTime& teraz, double marginesMm) {
   const QString opis = QString::fromStdString(td.tytul) + " - " + QString::fromStdString(td.pytanie);
   Raport r;
+  r.strona.lewyMm = marginesMm;
   r.drukujPusty = false;
   Pasmo t = tytulRaportu(logo, {QStringLiteral("SPRZEDAŻ"), QStringLiteral(" w/g płatności"), opis}, teraz);
   Pasmo op(RodzajPasma::Potomny);
@@ -104,13 +105,13 @@ ModelWydruku ukladRozliczenia(const std::vector<WierszRozliczenia>& w, const uti
 }
 
 WynikRaportu drukujSprzedazWgPlatnosci(db::TDM1& dm, const db::StationContext& stacja,
-                                       const util::TWydruk& td, const CelRaportu& cel) {
+                                       const util::TWydruk& td, double marginesMm, const CelRaportu& cel) {
   return drukujRaport(
       dm, stacja, td, db::kWydrukSprzedazWgPlatnosci,
       [&] {
         const auto w = czytajRozliczenie(dm, stacja.firma, td.pytanie, td.id_tabeli, td.tlo, td.dt1.date(),
                                          td.dt2.date());
-        return ukladRozliczenia(w, td, {}, QDateTime::currentDateTime());
+        return ukladRozliczenia(w, td, {}, QDateTime::currentDateTime(), marginesMm);
       },
       cel);
 }

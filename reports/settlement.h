@@ -33,14 +33,15 @@ std::vector<WierszRozliczenia> czytajRozliczenie(db::TDM1& dm, int firma, const 
                                                  int idOperatora, const std::string& operator_, QDate od,
                                                  QDate doDnia);
 
-// `td.tytul` + " - " + series as the description, `td.tlo` the operator.
+// `td.tytul` + " - " + series as the description, `td.tlo` the operator;
+// `marginesMm` is the page's left margin (the station's "Margines").
 ModelWydruku ukladRozliczenia(const std::vector<WierszRozliczenia>& w, const util::TWydruk& td,
-                              const QImage& logo, const QDateTime& teraz);
+                              const QImage& logo, const QDateTime& teraz, double marginesMm);
 
 // `drukuj`: printout 30003 for operator `td.id_tabeli` (`td.tlo` his
-// surname), series `td.pytanie`, days `td.dt1`..`td.dt2`; nothing printed
-// when the operator sold nothing.
+// surname), series `td.pytanie`, days `td.dt1`..`td.dt2`, left margin
+// `marginesMm`; nothing printed when the operator sold nothing.
 WynikRaportu drukujSprzedazWgPlatnosci(db::TDM1& dm, const db::StationContext& stacja,
-                                       const util::TWydruk& td, const CelRaportu& cel);
+                                       const util::TWydruk& td, double marginesMm, const CelRaportu& cel);
 
 }  // namespace vardum::reports

@@ -290,7 +290,11 @@ std::vector<std::string> TRachunek::drukarkiWierszy(const std::vector<int>& inde
 }
 
 Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dialogs& dialogi,
-                            const std::string& opisStolika, const std::string& margines) {
+                            const std::string& opisStolika, const util::MarginesWydruku& margines) {
+  if (!margines.mm) {
+    dialogi.komunikat(margines.blad());
+    return Wynik::blad(margines.blad().toStdString());
+  }
   if (!sprawdz_pozycje_zerowe()) {
     dialogi.komunikat(QString::fromUtf8(kPozycjeZeroweZamowienie));
     return Wynik::blad(kPozycjeZeroweZamowienie);
@@ -331,7 +335,7 @@ Wynik TRachunek::zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dial
     bon.uwagi = wybor.uwagi;
     bon.pomijajSkladowe = wybor.pomijajSkladowe;
     bon.opisStolika = opisStolika;
-    bon.margines = margines;
+    bon.marginesMm = *margines.mm;
     bon.tytul = tytul;
     bon.drukarka = drukarka;
     bon.bar = FStacja.idSprzedazy();

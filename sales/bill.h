@@ -10,6 +10,7 @@
 #include "sales/basket.h"
 #include "sales/sales_view.h"
 #include "session/dialogs.h"
+#include "util/wydruk.h"
 
 #include <optional>
 #include <string>
@@ -68,7 +69,7 @@ struct BonZamowienia {
   std::string uwagi;
   bool pomijajSkladowe = false;  // "pomijaj składowe posiłków"
   std::string opisStolika;       // `Label4`
-  std::string margines = "0";
+  int marginesMm = 0;            // "Margines": left page margin
   std::string tytul;
   std::string drukarka;
   int kopie = 1;
@@ -157,8 +158,10 @@ class TRachunek {
   std::string tytulKolumny0() const;
 
   // Kitchen order (`zm_kucnia`); messages through `dialogi`.
+  // A `margines` that is not a number refuses with its message before
+  // anything is asked or drawn.
   Wynik zamowienie(OknoZamowienia& okno, DrukBonow& druk, session::Dialogs& dialogi,
-                   const std::string& opisStolika, const std::string& margines);
+                   const std::string& opisStolika, const util::MarginesWydruku& margines);
   // Course ticket (header of column 4); the printers that did not print
   // are named through `dialogi`.
   Wynik bonKolejnosci(DrukBonow& druk, session::Dialogs& dialogi, const std::string& opisStolika);

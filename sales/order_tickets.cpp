@@ -1,7 +1,5 @@
 #include "sales/order_tickets.h"
 
-#include "util/formats.h"
-
 #include <algorithm>
 #include <exception>
 
@@ -21,11 +19,6 @@ reports::TJakie jakie(RodzajBonu r) {
   return reports::TJakie::Wszystkie;
 }
 
-double margines(const std::string& tekst) {
-  const auto v = util::ParseNumber(tekst);
-  return v ? static_cast<double>(*v) : 0.0;
-}
-
 }  // namespace
 
 reports::ParametryBonu parametryBonu(const BonZamowienia& bon) {
@@ -43,7 +36,7 @@ reports::ParametryBonu parametryBonu(const BonZamowienia& bon) {
   p.opis = QString::fromStdString(bon.uwagi);
   p.tytul = QString::fromStdString(bon.tytul);
   p.kopie = bon.kopie;
-  p.marginesMm = margines(bon.margines);
+  p.marginesMm = bon.marginesMm;
   return p;
 }
 
@@ -57,7 +50,7 @@ reports::ZamowienieStolika zamowienieStolika(const BonZamowienia& bon,
   z.opisStolika = QString::fromStdString(bon.opisStolika);
   z.uwagi = QString::fromStdString(bon.uwagi);
   z.kopie = bon.kopie;
-  z.marginesMm = margines(bon.margines);
+  z.marginesMm = bon.marginesMm;
   z.drukarki = drukarki;
   return z;
 }

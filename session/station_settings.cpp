@@ -6,6 +6,7 @@
 #include "platform/station_identity.h"
 #include "util/forced_series.h"
 #include "util/text.h"
+#include "util/wydruk.h"
 
 namespace vardum::session {
 namespace {
@@ -43,11 +44,7 @@ std::string StationSettings::wymuszonaSeria() const { return util::WymuszonaSeri
 
 bool StationSettings::pokazPrzyciskRozliczenia() const { return !util::Trim(drukarkaRozliczenie).empty(); }
 
-std::optional<int> StationSettings::marginesLiczba() const {
-  const auto value = platform::parseInteger(margines);
-  if (!value || *value < -1000000 || *value > 1000000) return std::nullopt;
-  return static_cast<int>(*value);
-}
+std::optional<int> StationSettings::marginesLiczba() const { return util::MarginesZTekstu(margines); }
 
 void migrateStationKeys(platform::SettingsStore& store, bool fiscalPrinterKeys) {
   for (const char* key : {"MagazynTowarow", "MagazynUslug", "NumerStanowiska", "Bar", "RejestrWZ"}) {

@@ -1,5 +1,7 @@
 #include "util/wydruk.h"
 
+#include "platform/ini_file.h"
+
 namespace vardum::util {
 
 PrinterSettings LoadPrinterSettings(const std::string& kind, const std::string& root) {
@@ -20,6 +22,27 @@ void SavePrinterSettings(const std::string& kind, const PrinterSettings& setting
   store.writeInteger(section, "IloscKopi", settings.iloscKopi);
   store.writeBool(section, "Wydruk", settings.wydruk);
   store.writeBool(section, "Podglad", settings.podglad);
+}
+
+std::optional<int> MarginesZTekstu(const std::string& tekst) {
+  const auto v = platform::parseInteger(tekst);
+  // A margin wider than a page is no margin; it also keeps the number an int.
+  if (!v || *v < -1000 || *v > 1000) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+MarginesWydruku CzytajMargines(const platform::SettingsStore& store) {
+  MarginesWydruku m;
+  m.tekst = store.readString("vardum.jxt", "Margines", "0");
+  m.mm = MarginesZTekstu(m.tekst);
+  return m;
+}
+
+QString MarginesWydruku::blad() const {
+  return QStringLiteral(
+             "Nieprawidłowa wartość ustawienia \"Margines bonownika\": \"%1\" (oczekiwano liczby "
+             "całkowitej milimetrów). Wydruk nie został wykonany.")
+      .arg(QString::fromStdString(tekst));
 }
 
 }  // namespace vardum::util

@@ -4,7 +4,9 @@
 // settings kept per printout kind.
 
 #include <QDateTime>
+#include <QString>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/settings_store.h"
@@ -50,5 +52,18 @@ PrinterSettings LoadPrinterSettings(const std::string& kind,
                                     const std::string& root = platform::SettingsStore::kStationRoot);
 void SavePrinterSettings(const std::string& kind, const PrinterSettings& settings,
                          const std::string& root = platform::SettingsStore::kStationRoot);
+
+// "Margines" (section "vardum.jxt", default "0"): the left page margin in
+// millimetres of the kitchen tickets, the narrow issue document and the
+// operator settlement. A whole number, negative ones too ("-5"); read at
+// each printout. A stored text that is not a whole number stops the
+// printout with `blad()`: it is never printed with a margin of 0 instead.
+struct MarginesWydruku {
+  std::string tekst;      // as stored
+  std::optional<int> mm;  // nullopt when `tekst` is not a whole number
+  QString blad() const;
+};
+std::optional<int> MarginesZTekstu(const std::string& tekst);
+MarginesWydruku CzytajMargines(const platform::SettingsStore& store = platform::SettingsStore());
 
 }  // namespace vardum::util

@@ -9,24 +9,14 @@
 namespace vardum::app {
 
 void drukujRozliczenie(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
-                       platform::Drukowanie& druk, session::Dialogs& dialogi, QWidget* rodzic) {
-  auto pokazBlad = [&dialogi](const reports::WynikRaportu& w) {
-    if (!w.ok) dialogi.komunikat(QString::fromStdString(w.komunikat));
-  };
+                       const util::MarginesWydruku& margines, platform::Drukowanie& druk,
+                       session::Dialogs& dialogi, QWidget* rodzic) {
+  if (!margines.mm) return dialogi.komunikat(margines.blad());
   reports::CelRaportu cel;
   cel.drukowanie = &druk;
-  cel.podglad = [&](const reports::ModelWydruku& m) {
-    reports::TPodglad podglad(m, rodzic);
-    podglad.drukuj = [&] {
-      util::TWydruk naDrukarke = td;
-      naDrukarke.podglad = false;
-      reports::CelRaportu drukarka;
-      drukarka.drukowanie = &druk;
-      pokazBlad(reports::wydajRaport(dm, naDrukarke, m, drukarka));
-    };
-    podglad.exec();
-  };
-  pokazBlad(reports::drukujSprzedazWgPlatnosci(dm, stacja, td, cel));
+  cel.podglad = [&](const reports::PodgladRaportu& p) { reports::pokazPodglad(p, dialogi, rodzic); };
+  const reports::WynikRaportu w = reports::drukujSprzedazWgPlatnosci(dm, stacja, td, *margines.mm, cel);
+  if (!w.ok) dialogi.komunikat(QString::fromStdString(w.komunikat));
 }
 
 }  // namespace vardum::app

@@ -14,7 +14,10 @@ class QWidget;
 
 namespace vardum::app {
 
+// `margines` is the page's left margin; one that is not a number is told to
+// the operator and nothing is printed.
 void drukujRozliczenie(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
-                       platform::Drukowanie& druk, session::Dialogs& dialogi, QWidget* rodzic);
+                       const util::MarginesWydruku& margines, platform::Drukowanie& druk,
+                       session::Dialogs& dialogi, QWidget* rodzic);
 
 }  // namespace vardum::app

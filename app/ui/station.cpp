@@ -38,7 +38,6 @@
 #include "platform/termination_signals.h"
 #include "reports/history.h"
 #include "reports/ui/his_lista.h"
-#include "reports/ui/podglad.h"
 #include "sales/order_tickets.h"
 #include "sales/ui/sales_windows.h"
 #include "sales/ui/settlement_operations.h"
@@ -317,7 +316,8 @@ int przebiegStacji(Aplikacja& app) {
   o.rozliczenie = [&dm, &sprzedaz, &kolejka_wydrukow, &dialogi, glowne_okno](const R_oper& op) {
     util::TWydruk td = wydrukRozliczenia(station(), op, QDate::currentDate(), podpisWydruku().toStdString());
     td.handle_db = &dm.connection();
-    drukujRozliczenie(dm, sprzedaz.kontekst(op), td, kolejka_wydrukow, dialogi, glowne_okno);
+    drukujRozliczenie(dm, sprzedaz.kontekst(op), td, util::CzytajMargines(), kolejka_wydrukow, dialogi,
+                      glowne_okno);
   };
   o.karnety = [&okna_sprzedazy] { okna_sprzedazy.karnety(); };
   o.kaucje = [&okna_sprzedazy] { okna_sprzedazy.kaucje(); };
@@ -369,10 +369,6 @@ int przebiegStacji(Aplikacja& app) {
   // report goes to the settlement printer.
   auto historia = std::make_unique<reports::This_lista>(dm, db::StationContext{}, dialogi, &kolejka_wydrukow,
                                                         reports::UstawieniaHistorii{}, nullptr);
-  historia->pokazPodglad = [h = historia.get()](const reports::ModelWydruku& m) {
-    reports::TPodglad p(m, h);
-    p.exec();
-  };
   poUtworzeniu(historia.get());
   o.historia = [h = historia.get(), glowne_okno] {
     const StationSettings& c = station();
@@ -385,6 +381,7 @@ int przebiegStacji(Aplikacja& app) {
     u.drukarka = c.drukarkaRozliczenie;
     u.kopie = c.drukarkaRozliczenieKopii;
     u.podglad = c.drukarkaRozliczeniePodglad;
+    u.podpisWydruku = podpisWydruku().toStdString();
     h->ustaw(kontekstStacji(c, op), std::move(u));
     h->exec();
   };

@@ -1,5 +1,7 @@
 #include "reports/ui/his_lista.h"
 
+#include "reports/ui/podglad.h"
+
 #include "platform/settings_store.h"
 #include "reports/daily.h"
 #include "reports/format.h"
@@ -151,6 +153,7 @@ This_lista::This_lista(db::TDM1& dm, const db::StationContext& stacja, session::
       FDruk(druk),
       FUst(std::move(u)) {
   setObjectName("This_lista");
+  pokazPodglad = [this](const PodgladRaportu& p) { reports::pokazPodglad(p, FDialogi, this); };
   auto* uklad = new QVBoxLayout(this);
   // Keys typed anywhere in the window land here (a scanner, a stray key).
   ukryte = new QLineEdit(this);

@@ -42,12 +42,13 @@ class This_lista : public QDialog {
   Q_OBJECT
  public:
   // `druk` prints the daily report (may be null: printing then reports the
-  // missing printer); `pokazPodglad` shows a preview.
+  // missing printer); `pokazPodglad` shows a preview, by default the preview
+  // window whose "Drukuj" prints on the report printer.
   This_lista(db::TDM1& dm, const db::StationContext& stacja, session::Dialogs& dialogi,
              platform::Drukowanie* druk, UstawieniaHistorii u, QWidget* parent = nullptr);
   ~This_lista() override;
 
-  std::function<void(const ModelWydruku&)> pokazPodglad;
+  std::function<void(const PodgladRaportu&)> pokazPodglad;
   // Opens the payment change window; true when the change was committed.
   // Set by default to the window of terminals/ui/plat_zm.h.
   std::function<bool(int id_paragonu, long double karta, long double gotowka)> zmianaPlatnosci;

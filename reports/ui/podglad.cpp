@@ -23,6 +23,8 @@ TPodglad::TPodglad(ModelWydruku model, QWidget* rodzic) : QDialog(rodzic), FMode
   FNumer = new QLabel(this);
   FDrukuj = new QPushButton(QStringLiteral("Drukuj"), this);
   FDrukuj->setObjectName(QStringLiteral("Drukuj"));
+  FDrukarka = new QLabel(this);
+  FDrukarka->setObjectName(QStringLiteral("drukarka"));
   auto* pdf = new QPushButton(QStringLiteral("Zapisz PDF"), this);
   auto* zamknij = new QPushButton(QStringLiteral("Zamknij"), this);
   for (QWidget* w :
@@ -30,6 +32,9 @@ TPodglad::TPodglad(ModelWydruku model, QWidget* rodzic) : QDialog(rodzic), FMode
         static_cast<QWidget*>(FDrukuj), static_cast<QWidget*>(pdf), static_cast<QWidget*>(zamknij)})
     przyciski->addWidget(w);
   uklad->addLayout(przyciski);
+  // The printer on a line of its own: the buttons keep within an 800 px screen.
+  FDrukarka->setWordWrap(true);
+  uklad->addWidget(FDrukarka);
   auto* przewijanie = new QScrollArea(this);
   FObraz = new QLabel;
   przewijanie->setWidget(FObraz);
@@ -52,10 +57,23 @@ TPodglad::TPodglad(ModelWydruku model, QWidget* rodzic) : QDialog(rodzic), FMode
 }
 
 // The caller sets `drukuj` after the window is made: the button follows it
-// when shown. An A4 page wants 900 x 1000 px, which the station's 1024 x 768
-// screen does not have: the window keeps within the screen and scrolls.
+// when shown. Without a printer the button stays in its place, disabled, and
+// the label says so (a hidden button left the operator looking for it).
+void TPodglad::pokazDrukowanie() {
+  const bool moze = static_cast<bool>(drukuj);
+  FDrukuj->setEnabled(moze);
+  if (moze)
+    FDrukarka->setText(QStringLiteral("Drukarka: ") +
+                       (opisDrukarki.isEmpty() ? QString::fromUtf8(kDrukarkaDomyslna) : opisDrukarki));
+  else
+    FDrukarka->setText(QString::fromUtf8(kBrakDrukarkiPodgladu));
+  FDrukarka->setStyleSheet(moze ? QString() : QStringLiteral("color: #b00000; font-weight: bold"));
+}
+
+// An A4 page wants 900 x 1000 px, which the station's 1024 x 768 screen does
+// not have: the window keeps within the screen and scrolls.
 void TPodglad::showEvent(QShowEvent* e) {
-  FDrukuj->setVisible(static_cast<bool>(drukuj));
+  pokazDrukowanie();
   if (const QScreen* s = screen()) {
     const QRect ekran = s->availableGeometry();
     const QSize ramka = frameGeometry().size() - size();  // the title bar, when there is one
@@ -68,7 +86,7 @@ void TPodglad::showEvent(QShowEvent* e) {
 }
 
 void TPodglad::pokazStrone(int i) {
-  FDrukuj->setVisible(static_cast<bool>(drukuj));
+  pokazDrukowanie();
   const int n = static_cast<int>(FModel.strony.size());
   FStrona = std::clamp(i, 0, std::max(0, n - 1));
   FNumer->setText(QStringLiteral("%1 / %2").arg(n ? FStrona + 1 : 0).arg(n));
@@ -86,6 +104,17 @@ bool TPodglad::zapiszPdf(const QString& plik) {
   f.close();
   if (zapisanoPdf) zapisanoPdf(plik);
   return true;
+}
+
+void pokazPodglad(const PodgladRaportu& p, session::Dialogs& dialogi, QWidget* rodzic) {
+  TPodglad okno(p.model, rodzic);
+  okno.opisDrukarki = QString::fromStdString(p.drukarka).trimmed();
+  if (p.drukuj)
+    okno.drukuj = [&p, &dialogi] {
+      const WynikRaportu w = p.drukuj();
+      if (!w.ok) dialogi.komunikat(QString::fromStdString(w.komunikat));
+    };
+  okno.exec();
 }
 
 }  // namespace vardum::reports

@@ -193,8 +193,7 @@ Trachunek_szcz::Trachunek_szcz(KontekstSprzedazy& k, QWidget* rodzic)
     operacja([&] {
       if (FRach.pusty()) return;
       OknoZamowieniaKuchnia okno(this);
-      const std::string margines = platform::SettingsStore().readString("vardum.jxt", "Margines", "0");
-      FRach.zamowienie(okno, FK.druk, FK.dialogi, Label4->text().toStdString(), margines);
+      FRach.zamowienie(okno, FK.druk, FK.dialogi, Label4->text().toStdString(), util::CzytajMargines());
     });
   });
   for (auto [b, n] :

@@ -10,8 +10,6 @@
 #include "sales/ui/wyglad.h"
 #include "widgets/pictures.h"
 
-#include <cstdlib>
-
 namespace vardum::sales {
 
 namespace {
@@ -104,17 +102,20 @@ void DrukDwStacji::standardowy(const util::TWydruk& w, int model, const std::vec
   p.pomijaj_skladowe = w.exp;
   p.pytanie = QString::fromStdString(w.pytanie);
   p.podpis_wydruku = QString::fromStdString(w.podpis_wydruku);
-  p.marginesMm =
-      std::strtod(platform::SettingsStore().readString("vardum.jxt", "Margines", "0").c_str(), nullptr);
+  const reports::UkladWydania uklad = reports::ukladZModelu(model);
+  // The narrow layout takes the station's margin; a margin that is not a
+  // number stops it (the sheet layout has margins of its own).
+  if (uklad == reports::UkladWydania::Waski) {
+    const util::MarginesWydruku m = util::CzytajMargines();
+    if (!m.mm) return FK.dialogi.komunikat(m.blad());
+    p.marginesMm = *m.mm;
+  }
   platform::DrukowanieCups druk;
   reports::CelRaportu cel;
   cel.drukowanie = &druk;
-  cel.podglad = [this](const reports::ModelWydruku& m) {
-    reports::TPodglad okno(m, FRodzic);
-    okno.exec();
-  };
+  cel.podglad = [this](const reports::PodgladRaportu& pg) { reports::pokazPodglad(pg, FK.dialogi, FRodzic); };
   const reports::WynikRaportu r =
-      reports::drukujWydanie(FK.dm, FK.stacja.kontekst(FK.oper), w, reports::ukladZModelu(model), p, cel);
+      reports::drukujWydanie(FK.dm, FK.stacja.kontekst(FK.oper), w, uklad, p, cel);
   if (!r.ok && !r.komunikat.empty()) FK.dialogi.komunikat(QString::fromStdString(r.komunikat));
 }
 

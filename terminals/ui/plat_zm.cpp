@@ -1,5 +1,6 @@
 #include "terminals/ui/plat_zm.h"
 
+#include "util/fit_font.h"
 #include "util/formats.h"
 
 #include <QFrame>
@@ -24,6 +25,21 @@ QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst, 
   return b;
 }
 
+// A bold font of `punkty` points, made smaller until `tekst` fits `etykieta`
+// (a caption or an amount never runs past its field, whatever the screen).
+void dopasuj(QLabel* etykieta, const QString& tekst, int punkty, int minimum) {
+  QFont f = etykieta->font();
+  f.setBold(true);
+  f.setPointSize(punkty);
+  util::FitFont(tekst, etykieta->contentsRect().width() - 4, minimum, f);
+  etykieta->setFont(f);
+  etykieta->setText(tekst);
+}
+
+// The marker beside each amount, wide enough for "GOTÓWKA", and the amount
+// right of it.
+constexpr int kPanel = 300, kZnacznik = 96, kWysokosc = 70;
+
 }  // namespace
 
 Tplat_zm::Tplat_zm(db::TDM1& dm, session::Dialogs& dialogi, int id_operatora, QWidget* parent)
@@ -34,20 +50,22 @@ Tplat_zm::Tplat_zm(db::TDM1& dm, session::Dialogs& dialogi, int id_operatora, QW
   auto panel = [this](const char* nazwa, const QString& podpis, int y, QLabel*& etykieta, QFrame*& znacznik) {
     auto* p = new QFrame(this);
     p->setObjectName(nazwa);
-    p->setGeometry(16, y, 300, 70);
+    p->setGeometry(16, y, kPanel, kWysokosc);
     p->setStyleSheet(QStringLiteral("background: white;"));
     znacznik = new QFrame(p);
     znacznik->setObjectName(QString::fromLatin1(nazwa) + "_znacznik");
-    znacznik->setGeometry(0, 0, 70, 70);
-    auto* ikona = new QLabel(podpis, znacznik);
-    ikona->setGeometry(0, 0, 70, 70);
+    znacznik->setGeometry(0, 0, kZnacznik, kWysokosc);
+    auto* ikona = new QLabel(znacznik);
+    ikona->setObjectName(QString::fromLatin1(nazwa) + "_podpis");
+    ikona->setGeometry(0, 0, kZnacznik, kWysokosc);
     ikona->setAlignment(Qt::AlignCenter);
-    ikona->setStyleSheet(QStringLiteral("color: white; font: bold 10pt; background: transparent;"));
+    ikona->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    dopasuj(ikona, podpis, 12, 6);
     etykieta = new QLabel(p);
     etykieta->setObjectName(nazwa);
-    etykieta->setGeometry(80, 0, 210, 70);
+    etykieta->setGeometry(kZnacznik + 8, 0, kPanel - kZnacznik - 16, kWysokosc);
     etykieta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    etykieta->setStyleSheet(QStringLiteral("font: bold 22pt; color: black;"));
+    etykieta->setStyleSheet(QStringLiteral("color: black;"));
   };
   panel("karta", QStringLiteral("KARTA"), 16, karta, karta_znacznik);
   panel("gotowka", QString::fromUtf8("GOTÓWKA"), 102, gotowka, gotowka_znacznik);
@@ -79,9 +97,11 @@ void Tplat_zm::showEvent(QShowEvent* e) {
 }
 
 void Tplat_zm::wypisz_platnosc() {
-  karta->setText(QString::fromStdString(util::FormatMoney(FKwoty.platnosc_karta)) + QString::fromUtf8(" zł"));
-  gotowka->setText(QString::fromStdString(util::FormatMoney(FKwoty.platnosc_gotowka)) +
-                   QString::fromUtf8(" zł"));
+  dopasuj(karta, QString::fromStdString(util::FormatMoney(FKwoty.platnosc_karta)) + QString::fromUtf8(" zł"),
+          22, 10);
+  dopasuj(gotowka,
+          QString::fromStdString(util::FormatMoney(FKwoty.platnosc_gotowka)) + QString::fromUtf8(" zł"), 22,
+          10);
 }
 
 void Tplat_zm::zamienClick() {

@@ -32,6 +32,33 @@ TEST(PrinterSettingsTest, DefaultsAndRoundTrip) {
   ::unsetenv("VARDUM_CONFIG_DIR");
 }
 
+// "Margines" is a whole number of millimetres, negative ones too; any other
+// text is refused (never printed as 0) with the stored text in the message.
+TEST(PageMarginTest, WholeMillimetresOrRefused) {
+  const std::pair<const char*, std::optional<int>> przypadki[] = {{"0", 0},
+                                                                  {"-5", -5},
+                                                                  {" 10 ", 10},
+                                                                  {"+3", 3},
+                                                                  {"abc", std::nullopt},
+                                                                  {"1,5", std::nullopt},
+                                                                  {"", std::nullopt},
+                                                                  {"10mm", std::nullopt},
+                                                                  {"99999999999", std::nullopt}};
+  for (const auto& [tekst, mm] : przypadki) EXPECT_EQ(MarginesZTekstu(tekst), mm) << tekst;
+
+  QTemporaryDir dir;
+  ::setenv("VARDUM_CONFIG_DIR", dir.path().toLocal8Bit().constData(), 1);
+  platform::SettingsStore store;
+  EXPECT_EQ(CzytajMargines(store).mm, 0);  // the default
+  store.writeString("vardum.jxt", "Margines", "-15");
+  EXPECT_EQ(CzytajMargines(store).mm, -15);
+  store.writeString("vardum.jxt", "Margines", "szeroki");
+  const MarginesWydruku zly = CzytajMargines(store);
+  EXPECT_FALSE(zly.mm.has_value());
+  EXPECT_TRUE(zly.blad().contains(QStringLiteral("\"szeroki\""))) << zly.blad().toStdString();
+  ::unsetenv("VARDUM_CONFIG_DIR");
+}
+
 TEST(FitFontTest, ShrinksUntilTheWidestLineFitsButNotBelowMinimum) {
   QFont font;
   font.setPointSize(30);

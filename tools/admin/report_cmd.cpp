@@ -3,7 +3,7 @@
 //
 //   vardum-jxt-admin report daily|operator [--from DATE] [--to DATE] [--series XX]
 //       [--title TEXT] [--prepared-by NAME] [--footer TEXT]
-//       [--operator SURNAME --operator-id N] (operator)
+//       [--operator SURNAME --operator-id N] [--margin MM] (operator)
 //       [--copies N] [--program-dir DIR] (--pdf FILE | --printer QUEUE)
 //   vardum-jxt-admin report table|ticket --table N [--bar XXXX] [--rows ID,ID,...]
 //       [--skip-components yes] [--title TEXT] [--footer TEXT] [--margin MM]
@@ -38,7 +38,8 @@ namespace {
 
 constexpr const char* kUzycie =
     "report daily|operator [--from DATE] [--to DATE] [--series XX] [--firm N] [--title TEXT] "
-    "[--prepared-by NAME] [--footer TEXT] [--operator NAME --operator-id N] [--copies N] [--program-dir DIR] "
+    "[--prepared-by NAME] [--footer TEXT] [--operator NAME --operator-id N] [--margin MM] [--copies N] "
+    "[--program-dir DIR] "
     "(--pdf FILE | --printer QUEUE); "
     "report table|ticket --table N [--bar XXXX] [--rows ID,ID,...] [--skip-components yes] [--title TEXT] "
     "[--footer TEXT] [--margin MM] [--copies N] [--program-dir DIR] (--pdf FILE | --printer QUEUE)";
@@ -104,7 +105,12 @@ int report(const QStringList& args) {
   Opcje o;
   platform::SettingsStore store;
   const std::map<QString, Raport> raporty{{"daily", reports::drukujRaportDzienny},
-                                          {"operator", reports::drukujSprzedazWgPlatnosci},
+                                          {"operator",
+                                           [&o](db::TDM1& dm, const db::StationContext& stacja,
+                                                const util::TWydruk& td, const reports::CelRaportu& cel) {
+                                             return reports::drukujSprzedazWgPlatnosci(
+                                                 dm, stacja, td, opcja(o, "margin").toDouble(), cel);
+                                           }},
                                           {"table", wydanie(o, store, reports::UkladWydania::Arkusz)},
                                           {"ticket", wydanie(o, store, reports::UkladWydania::Waski)}};
   if (args.isEmpty() || !raporty.count(args[0]) || !czytajOpcje(args, o) ||
@@ -136,7 +142,7 @@ int report(const QStringList& args) {
     std::fprintf(stderr, "report: bad date\n");
     return 2;
   }
-  td.pytanie = wydanieStolika        ? opcja(o, "title").toStdString()
+  td.pytanie = wydanieStolika      ? opcja(o, "title").toStdString()
                : o.count("series") ? o.at("series").toStdString()
                                    : util::WymuszonaSeria(util::WymusPrefix(store));
   td.tytul = wydanieStolika ? std::string() : opcja(o, "title").toStdString();

@@ -200,7 +200,7 @@ TEST_F(DailyReport, OutputsAreRecordedInThePrintHistory) {
   td.podglad = true;
   int pokazane = 0;
   CelRaportu podglad;
-  podglad.podglad = [&](const ModelWydruku& m) { pokazane = static_cast<int>(m.strony.size()); };
+  podglad.podglad = [&](const PodgladRaportu& p) { pokazane = static_cast<int>(p.model.strony.size()); };
   EXPECT_TRUE(drukujRaportDzienny(station(), ctx, td, podglad).ok);
   EXPECT_GT(pokazane, 0);
   EXPECT_EQ(historia("P"), 1);

@@ -58,9 +58,12 @@ TEST(Preview, ShowsThePrintButtonSetAfterItWasMadeAndFitsTheScreen) {
   EXPECT_LE(okno.frameGeometry().height(), ekran.height());
   EXPECT_LE(okno.frameGeometry().width(), ekran.width());
 
+  // Without a way to a printer the button stays in its place, disabled.
   TPodglad bezDrukowania(r.rozloz("Podgląd"));
   bezDrukowania.show();
-  EXPECT_FALSE(bezDrukowania.findChild<QPushButton*>(QStringLiteral("Drukuj"))->isVisible());
+  auto* nieczynny = bezDrukowania.findChild<QPushButton*>(QStringLiteral("Drukuj"));
+  EXPECT_TRUE(nieczynny->isVisible());
+  EXPECT_FALSE(nieczynny->isEnabled());
 }
 
 }  // namespace

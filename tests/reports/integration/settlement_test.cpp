@@ -1,7 +1,12 @@
 #include "reports/settlement.h"
+#include "reports/table_issue.h"
+#include "reports/ticket.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace vardum::reports {
 namespace {
@@ -62,7 +67,7 @@ TEST_F(OperatorSettlement, FormsInTheirOrderUnknownLastCancelledAndOthersLeftOut
   td.tytul = "BAR1";
   td.pytanie = "PA";
   td.tlo = "Kowalska";
-  const ModelWydruku m = ukladRozliczenia(w, td, {}, QDateTime(QDate(2024, 5, 10), QTime(20, 0)));
+  const ModelWydruku m = ukladRozliczenia(w, td, {}, QDateTime(QDate(2024, 5, 10), QTime(20, 0)), 0);
   ASSERT_EQ(m.strony.size(), 1u);
   EXPECT_NE(m.strony[0].tekst("55,00 zł"), nullptr);  // sales: 30 + 20 + 5
   EXPECT_NE(m.strony[0].tekst("45,00 zł"), nullptr);  // baskets
@@ -72,7 +77,49 @@ TEST_F(OperatorSettlement, FormsInTheirOrderUnknownLastCancelledAndOthersLeftOut
 TEST_F(OperatorSettlement, NothingSoldNothingPrinted) {
   paragon(1, 8, "G", "20");
   util::TWydruk td;
-  EXPECT_TRUE(ukladRozliczenia(czytaj(), td, {}, {}).strony.empty());
+  EXPECT_TRUE(ukladRozliczenia(czytaj(), td, {}, {}, 0).strony.empty());
+}
+
+// The station's "Margines" is the left page margin of the operator
+// settlement, the order ticket and the narrow issue document alike: every
+// item moves right (or left, for a negative margin) by it.
+TEST(PageMargin, ShiftsTheFirstItemOfEveryMarginedPrintout) {
+  const QDateTime teraz(QDate(2024, 5, 10), QTime(20, 0));
+  const std::map<std::string, std::function<ModelWydruku(double)>> wydruki{
+      {"settlement",
+       [&](double m) {
+         util::TWydruk td;
+         td.tlo = "Kowalska";
+         return ukladRozliczenia({{QStringLiteral("Gotówka"), "G", 1, 20}}, td, {}, teraz, m);
+       }},
+      {"ticket",
+       [&](double m) {
+         ParametryBonu p;
+         p.marginesMm = m;
+         WierszBonu w;
+         w.id = 1;
+         w.ilosc = 1;
+         w.nazwa = QStringLiteral("Kawa");
+         return ukladBonu(p, {w}, teraz);
+       }},
+      {"narrow issue document", [&](double m) {
+         ParametryWydania p;
+         p.marginesMm = m;
+         DaneWydania d;
+         WierszWydania w;
+         w.id = 1;
+         w.nazwa = "Kawa";
+         w.ilosc = 1;
+         w.cena = 8;
+         d.wiersze.push_back(w);
+         return ukladWydania(UkladWydania::Waski, p, d, teraz);
+       }}};
+  auto xPierwszego = [](const ModelWydruku& m) { return m.strony.at(0).teksty().at(0)->obszar.x(); };
+  for (const auto& [nazwa, uklad] : wydruki) {
+    const double zero = xPierwszego(uklad(0));
+    for (const double m : {10.0, -5.0, 25.0})
+      EXPECT_DOUBLE_EQ(xPierwszego(uklad(m)) - zero, m) << nazwa << " " << m;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,11 @@ using Drukarki = std::vector<std::string>;
 class OknoZamowieniaTestowe : public OknoZamowienia {
  public:
   WyborZamowienia wybor;
-  WyborZamowienia pokaz(bool, bool) override { return wybor; }
+  int pokazano = 0;
+  WyborZamowienia pokaz(bool, bool) override {
+    ++pokazano;
+    return wybor;
+  }
 };
 
 // Table 7 holds tea for the bar (row "BAR") and green tea for the kitchen.
@@ -45,9 +49,9 @@ class OrderTickets : public SalesTest {
                "from JXT_KOSZYK where STOLIK = 7 order by ID)")
         .toString();
   }
-  Wynik zamow() {
+  Wynik zamow(const util::MarginesWydruku& margines = {"0", 0}) {
     rach->pokaz(7);
-    return rach->zamowienie(okno, *druk, dialogi, "Stolik 7", "0");
+    return rach->zamowienie(okno, *druk, dialogi, "Stolik 7", margines);
   }
 
   vardum::testing::DrukowanieTestowe kolejka;
@@ -55,6 +59,21 @@ class OrderTickets : public SalesTest {
   std::unique_ptr<TRachunek> rach;
   OknoZamowieniaTestowe okno;
 };
+
+// A "Margines" that is not a number stops the order before the dialog: no
+// ticket, no number, the stored text named (it was printed with a margin of 0).
+TEST_F(OrderTickets, AMarginThatIsNotANumberPrintsNothing) {
+  dodaj(1);
+  const util::MarginesWydruku zly{"dziesięć", std::nullopt};
+  EXPECT_FALSE(zamow(zly).ok);
+  EXPECT_EQ(okno.pokazano, 0);
+  EXPECT_TRUE(kolejka.zlecenia.empty());
+  EXPECT_EQ(numery(), "1:-");
+  EXPECT_EQ(dialogi.teksty(), QStringList{zly.blad()});
+
+  EXPECT_TRUE(zamow({"-5", -5}).ok);
+  EXPECT_EQ(kolejka.drukarki(), (Drukarki{"BAR"}));
+}
 
 TEST_F(OrderTickets, OnlyTheAcceptedPrintersRowsAreMarkedAndTheFailedPrinterIsNamed) {
   dodaj(1);
@@ -152,7 +171,7 @@ class OrderTicketsOnTheScheduler : public SalesTest {
   }
   Wynik zamow() {
     rach->pokaz(7);
-    return rach->zamowienie(okno, *druk, dialogi, "Stolik 7", "0");
+    return rach->zamowienie(okno, *druk, dialogi, "Stolik 7", {"0", 0});
   }
 
   static vardum::testing::DrukarkiKuchni* drukarki;
