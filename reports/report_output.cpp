@@ -27,7 +27,9 @@ WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydru
   }
   if (td.podglad && cel.podglad) {
     db::wydruk_podglad(dm, td.drukarka, td.kopi);
-    PodgladRaportu p{m, td.drukarka, {}};
+    PodgladRaportu p{m, td.drukarka, {}, [&dm](const std::string& plik) {
+                       db::wydruk_eksport(dm, plik, true, false, db::ZrodloEksportu::PodgladPdf);
+                     }};
     // Every preview of a report that has a printer can print it: the caller
     // does not have to remember to add the button.
     if (cel.drukowanie != nullptr)

@@ -30,6 +30,8 @@ struct PodgladRaportu {
   const ModelWydruku& model;
   std::string drukarka;                  // the printer of "Drukuj"; empty: the system's default
   std::function<WynikRaportu()> drukuj;  // empty when the report has no way to a printer
+  // After the preview saved the pages as a PDF file: its export record ("x").
+  std::function<void(const std::string& plik)> zapisanoPdf;
 };
 
 struct CelRaportu {

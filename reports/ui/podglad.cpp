@@ -114,6 +114,7 @@ void pokazPodglad(const PodgladRaportu& p, session::Dialogs& dialogi, QWidget* r
       const WynikRaportu w = p.drukuj();
       if (!w.ok) dialogi.komunikat(QString::fromStdString(w.komunikat));
     };
+  if (p.zapisanoPdf) okno.zapisanoPdf = [&p](const QString& plik) { p.zapisanoPdf(plik.toStdString()); };
   okno.exec();
 }
 

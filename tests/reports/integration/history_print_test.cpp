@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,23 @@ TEST_F(HistoryPrint, PreviewPrintsOnTheReportPrinterOrSaysWhyItCannot) {
     EXPECT_EQ(historia("W"), c.zapisowW);
     EXPECT_EQ(dialogi.teksty(), c.komunikat ? QStringList{QString::fromUtf8(c.komunikat)} : QStringList{});
   }
+}
+
+// Saving the preview as a PDF file is recorded as the preview's export ("x").
+TEST_F(HistoryPrint, SavingThePreviewAsPdfIsRecorded) {
+  session::ScriptedDialogs dialogi;
+  This_lista okno(station(), ctx, dialogi, nullptr, ustawienia());
+  QTemporaryDir dir;
+  bool zapisany = false;
+  QTimer::singleShot(0, [&] {
+    auto* p = qobject_cast<TPodglad*>(QApplication::activeModalWidget());
+    if (p == nullptr) return;
+    zapisany = p->zapiszPdf(dir.filePath("dzienny.pdf"));
+    p->accept();
+  });
+  okno.drukuj();
+  EXPECT_TRUE(zapisany);
+  EXPECT_EQ(historia("x"), 1);
 }
 
 // An empty report printer is the system's default printer: the preview names
