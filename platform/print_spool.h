@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ class Drukowanie {
   // `drukarka`: a printer name by the rule of platform/printers.h.
   virtual WynikZlecenia wyslij(const std::string& drukarka, const std::string& tytul,
                                const std::vector<DokumentWydruku>& dokumenty) = 0;
+  // Runs a whole printout that ends in jobs sent here (laying it out,
+  // drawing its pages, sending them); the station shows its print runner
+  // meanwhile. Its exception goes on to the caller.
+  virtual void wykonaj(const std::function<void()>& wydruk) { wydruk(); }
 };
 
 // The print scheduler (CUPS). A job counts as printed only once the

@@ -9,6 +9,7 @@
 #include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "widgets/pictures.h"
+#include "widgets/print_runner.h"
 
 #include <cstdlib>
 
@@ -106,7 +107,10 @@ void DrukDwStacji::standardowy(const util::TWydruk& w, int model, const std::vec
   p.podpis_wydruku = QString::fromStdString(w.podpis_wydruku);
   p.marginesMm =
       std::strtod(platform::SettingsStore().readString("vardum.jxt", "Margines", "0").c_str(), nullptr);
-  platform::DrukowanieCups druk;
+  platform::DzwiekStacji dzwiek(FK.folderDanych);
+  p.dzwiek = &dzwiek;
+  platform::DrukowanieCups cups;
+  widgets::DrukowanieZOknem druk(cups);
   reports::CelRaportu cel;
   cel.drukowanie = &druk;
   cel.podglad = [this](const reports::ModelWydruku& m) {
