@@ -105,7 +105,7 @@ TEST_F(WydanieStolika, SoundAfterAPrintedDocumentOnly) {
       cel.podglad = [](const ModelWydruku&) {};
       const WynikRaportu w = drukujWydanie(station(), db::StationContext{1, 1, 1}, td, u, x, cel);
       EXPECT_EQ(w.ok, c.ok) << c.opis;
-      if (c.odmowa) EXPECT_EQ(w.komunikat, "Drukarka nie odpowiada");
+      EXPECT_EQ(w.komunikat, c.odmowa ? "Drukarka nie odpowiada" : "") << c.opis;
       EXPECT_EQ(dzwiek.zagrane.size(), c.gra ? 1u : 0u) << c.opis;
     }
   }
