@@ -47,7 +47,10 @@ class Drukowanie {
 // scheduler has handed it to the printer without errors: one still waiting
 // for the printer after `czasMs` is cancelled (so that it cannot come out
 // later, after the operator has printed it again) and reported as failed.
-// Window events other than the operator's input are processed while waiting.
+// Called on the window thread, it processes window events other than the
+// operator's input while waiting; the station calls it from the print
+// runner's worker thread (widgets/print_runner.h), which keeps its window
+// painting.
 class DrukowanieCups : public Drukowanie {
  public:
   explicit DrukowanieCups(int czasMs = kCzasWydrukuMs) : FCzasMs(czasMs) {}
