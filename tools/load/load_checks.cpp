@@ -38,7 +38,8 @@ std::vector<std::string> numberingFaults(const std::string& what, std::vector<in
   return faults;
 }
 
-CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items) {
+CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items,
+                     int leftInBasket) {
   CheckReport r;
   // Every item once: its price names it.
   std::map<long long, int> expected;
@@ -61,8 +62,9 @@ CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<
     if (!expected.count(cena)) r.faults.push_back("unknown line at " + std::to_string(cena) + " gr");
 
   const auto left = rows(dm, "select count(*) from JXT_KOSZYK where KOMPUTER starting with :PREFIX", prefix);
-  if (left[0][0].toInt() != 0)
-    r.faults.push_back(std::to_string(left[0][0].toInt()) + " rows left in the basket");
+  if (left[0][0].toInt() != leftInBasket)
+    r.faults.push_back(std::to_string(left[0][0].toInt()) + " rows left in the basket (" +
+                       std::to_string(leftInBasket) + " on the bills of failed stations)");
 
   // Each receipt of the run: numbered, paid in cash and with its one cash
   // document of the same amount.

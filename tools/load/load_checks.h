@@ -2,7 +2,8 @@
 
 // What the database must hold after a load run whose stations' identifiers
 // start with `prefix`: every item exactly once among the receipt lines (by
-// its unique price), nothing of the run left in the basket, every receipt
+// its unique price), nothing of the run left in the basket but the bills
+// of stations that failed, every receipt
 // numbered with its cash document, and the receipt and cash document
 // numbers of the register consecutive from 1 with no gap or repeat.
 
@@ -19,8 +20,10 @@ struct CheckReport {
   std::vector<std::string> faults;  // empty: all checks passed
 };
 
-// `items`: the item numbers the stations added (see itemOf).
-CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items);
+// `items`: the item numbers the stations settled (see itemOf);
+// `leftInBasket`: the rows stations that failed left on their bills.
+CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items,
+                     int leftInBasket = 0);
 
 // Numbers 1 … n each exactly once (any order): empty; else the faults.
 std::vector<std::string> numberingFaults(const std::string& what, std::vector<int> numbers);
