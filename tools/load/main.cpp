@@ -51,9 +51,13 @@ long long residentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-int printChecks(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items, int left = 0) {
-  const CheckReport c = checkRun(dm, prefix, items, left);
-  std::printf("check: %d receipts, %d lines for %zu items\n", c.receipts, c.lines, items.size());
+int printChecks(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items,
+                const std::vector<int>& leftBehind = {}) {
+  const CheckReport c = checkRun(dm, prefix, items, leftBehind);
+  std::printf(
+      "check: %d receipts, %d lines for %zu items settled by their stations and %zu left on the "
+      "bills of failed stations\n",
+      c.receipts, c.lines, items.size(), leftBehind.size());
   for (const auto& f : c.faults) std::printf("FAULT: %s\n", f.c_str());
   if (c.faults.empty()) std::printf("check: no item lost or duplicated, numbering consecutive: OK\n");
   return c.faults.empty() ? 0 : 1;
@@ -132,8 +136,8 @@ int runLoad(Options o, const db::ConnectionParams& params) {
   }
   // Every station finishes; one that failed is reported with its step and
   // message, and the checks cover what the stations did settle.
-  int refusals = 0, retries = 0, left = 0;
-  std::vector<int> settled;
+  int refusals = 0, retries = 0;
+  std::vector<int> settled, leftBehind;
   for (int w = 0; w < o.stations; ++w) {
     QProcess& p = *procs[static_cast<std::size_t>(w)];
     p.waitForFinished(-1);
@@ -153,9 +157,11 @@ int runLoad(Options o, const db::ConnectionParams& params) {
     }
     refusals += r->refusals;
     retries += r->retries;
-    left += r->left;
+    // Its bills went in order: the settled ones, then the one it failed on.
     const std::vector<int> own = itemsOf(o, w);
-    settled.insert(settled.end(), own.begin(), own.begin() + std::min<std::size_t>(own.size(), r->settled));
+    const auto done = own.begin() + std::min<std::size_t>(own.size(), r->settled);
+    settled.insert(settled.end(), own.begin(), done);
+    leftBehind.insert(leftBehind.end(), done, done + std::min<std::ptrdiff_t>(own.end() - done, r->left));
   }
   const double seconds = timer.elapsed() / 1000.0;
   if (!ready) return 1;
@@ -167,7 +173,7 @@ int runLoad(Options o, const db::ConnectionParams& params) {
 
   db::TDM1 dm;
   if (!dm.open(params)) return 1;
-  return printChecks(dm, prefixOf(o.run), settled, left) | (failed ? 1 : 0);
+  return printChecks(dm, prefixOf(o.run), settled, leftBehind) | (failed ? 1 : 0);
 }
 
 int runLeakCheck(Options o, const db::ConnectionParams& params) {

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "sales/settlement.h"
 #include "tests/sales/integration/sales_fixture.h"
+#include "tools/load/load_checks.h"
 #include "tools/load/load_station.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,22 @@ TEST_F(LoadStationRetry, OtherErrorIsReportedWithItsStepAndNotTriedAgain) {
   EXPECT_EQ(r.leftItems, 1);
   EXPECT_EQ(wKoszyku(), 1);
   EXPECT_EQ(paragony(), 0);
+}
+
+TEST_F(LoadStationRetry, ChecksAcceptTheBillOfAFailedStationSettledByAnother) {
+  // Station 1 cannot write receipts; its bill stays on the shared table and
+  // station 2, settling that table, takes it onto its receipt.
+  database().execAsOwner("create exception E_LOAD_TEST 'zapis paragonu wstrzymany'");
+  database().execAsOwner(
+      "create trigger T_LOAD_TEST for DET_NAG before insert as begin if (new.KOMPUTER = 'LD-TEST-01') "
+      "then exception E_LOAD_TEST; end");
+  ASSERT_FALSE(stacja_->cycle(kStolik, {1}, 0).ok);
+  LoadStation druga(database().params(), "LD-TEST-02", 2, 1);
+  ASSERT_TRUE(druga.cycle(kStolik, {2}, 0).ok);
+
+  EXPECT_TRUE(checkRun(station(), "LD-TEST-", {2}, {1}).faults.empty());
+  // Without knowing the failed bill, its item is a line nobody added.
+  EXPECT_EQ(checkRun(station(), "LD-TEST-", {2}).faults, std::vector<std::string>{"unknown line at 101 gr"});
 }
 
 }  // namespace
