@@ -44,6 +44,13 @@ class BezDruku : public sales::DrukBonow {
   reports::WynikBonu drukuj(const sales::BonZamowienia&) override { return {}; }
 };
 
+// The list's pool button is not touched here.
+struct BezOperacji : sales::OperacjeRachunku {
+  using OperacjeRachunku::OperacjeRachunku;
+  bool wykonaj(const std::string&, sales::Trachunek_szcz&) override { return false; }
+  std::optional<int> wybierzBasen(sales::KontekstSprzedazy&, QWidget*) override { return std::nullopt; }
+};
+
 // The demo resort with 20,000 more goods in group 'X' of the goods warehouse.
 struct Grupa20000 {
   std::unique_ptr<vardum::testing::TestDatabase> baza;
@@ -53,7 +60,7 @@ struct Grupa20000 {
   session::ScriptedDialogs dialogi;
   BezAutoryzacji autoryzacja;
   BezDruku druk;
-  sales::OperacjeRachunku operacje{dialogi};
+  BezOperacji operacje{dialogi};
 
   Grupa20000() {
     baza = std::make_unique<vardum::testing::TestDatabase>();

@@ -23,10 +23,9 @@ class Trachunek_szcz;
 class Tkarnety_form;
 struct KontekstSprzedazy;
 
-// The bill buttons whose operations come with later parts of the program
-// (settlement, passes, room charge, issue note and document, pool, tax
-// number, deposit of a row). The default answers that the function is not
-// available yet.
+// The bill buttons whose operations live above the bill window (settlement,
+// passes, room charge, issue note and document, pool, tax number, deposit of
+// a row); the station hands in its settlement operations.
 class OperacjeRachunku {
  public:
   explicit OperacjeRachunku(session::Dialogs& dialogi) : FDialogi(dialogi) {}
@@ -34,9 +33,9 @@ class OperacjeRachunku {
   // `przycisk`: "gotowka", "karta", "karnet", "pokoj", "wz", "dw", "basen",
   // "nip", "kaucja_pozycji" (also the deposit column). True when the bill's
   // rows may have changed.
-  virtual bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno);
+  virtual bool wykonaj(const std::string& przycisk, Trachunek_szcz& okno) = 0;
   // The product list's `basen`: the pool id chosen, or nothing.
-  virtual std::optional<int> wybierzBasen(KontekstSprzedazy& k, QWidget* rodzic);
+  virtual std::optional<int> wybierzBasen(KontekstSprzedazy& k, QWidget* rodzic) = 0;
 
  protected:
   session::Dialogs& FDialogi;
@@ -62,9 +61,6 @@ class AutoryzacjaOkna : public Autoryzacja {
   session::OperatorStore& FBaza;
   session::Dialogs& FDialogi;
 };
-
-inline constexpr const char* kFunkcjaNiedostepna =
-    "Ta funkcja nie jest jeszcze dostępna w tej wersji programu.";
 
 struct KontekstSprzedazy {
   db::TDM1& dm;

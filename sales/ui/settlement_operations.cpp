@@ -58,7 +58,7 @@ bool OperacjeRozliczenia::wykonaj(const std::string& przycisk, Trachunek_szcz& o
     nip(okno);
     return false;
   }
-  return OperacjeRachunku::wykonaj(przycisk, okno);
+  return false;  // no other button hands its work here
 }
 
 bool OperacjeRozliczenia::rozlicz(

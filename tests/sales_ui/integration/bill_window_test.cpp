@@ -135,13 +135,13 @@ TEST_F(BillWindow, ButtonsFollowTheirRules) {
   EXPECT_EQ(okno.rachunek_wykaz->rowCount(), 1);
 }
 
-TEST_F(BillWindow, LaterOperationsAnswerThatTheyAreNotAvailable) {
+TEST_F(BillWindow, SettlementButtonsHandTheirWorkToTheStationsOperations) {
   dodaj(12, 1, 1);
   Trachunek_szcz okno(*k);
   okno.przygotuj("Stolik 12", 12, true);
   okno.gotowka->click();
-  ASSERT_FALSE(dialogi.teksty().isEmpty());
-  EXPECT_EQ(dialogi.teksty().last(), QString::fromUtf8(sales::kFunkcjaNiedostepna));
+  okno.karta->click();
+  EXPECT_EQ(operacje.przyciski, (std::vector<std::string>{"gotowka", "karta"}));
 }
 
 TEST_F(BillWindow, EditRaisesTheQuantityThroughTheDialog) {

@@ -13,6 +13,9 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "db/script_runner.h"
 #include "fiscal/fiscal_printer.h"
@@ -23,6 +26,20 @@
 #include "tests/support/test_database.h"
 
 namespace vardum::testing {
+
+// Bill operations that keep the buttons handed to them; the pool choice is
+// what the test sets (nothing: the operator cancelled).
+class OperacjeZapisane : public sales::OperacjeRachunku {
+ public:
+  using OperacjeRachunku::OperacjeRachunku;
+  bool wykonaj(const std::string& przycisk, sales::Trachunek_szcz&) override {
+    przyciski.push_back(przycisk);
+    return false;
+  }
+  std::optional<int> wybierzBasen(sales::KontekstSprzedazy&, QWidget*) override { return basen; }
+  std::vector<std::string> przyciski;
+  std::optional<int> basen;
+};
 
 // The station's ticket printing on a scheduler stand-in (`kolejka`, which can
 // refuse), keeping the tickets the bill asks for.
@@ -111,7 +128,7 @@ class SalesWindowTest : public DatabaseTest {
   std::unique_ptr<session::BazaOperatorow> operatorzy;
   std::unique_ptr<sales::AutoryzacjaOkna> autoryzacja;
   std::unique_ptr<DrukBonowTestowy> druk;
-  sales::OperacjeRachunku operacje{dialogi};
+  OperacjeZapisane operacje{dialogi};
   QTemporaryDir folder;
   std::unique_ptr<sales::KontekstSprzedazy> k;
 };
