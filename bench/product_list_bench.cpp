@@ -1,7 +1,9 @@
 // The product list of a group of 20,000 goods: the list's query and rows
-// beside the same query alone on the client API, and the list window from
-// the touch to its first page drawn (offscreen) beside the 300-ms budget of
-// a touch.
+// beside the same query alone on the bare client API (rows fetched into the
+// statement's buffers and dropped: the engine's floor), and the list window
+// from the touch to its first page drawn (offscreen) beside the 300-ms
+// budget of a touch.
+#include "bench/client_api.h"
 #include "db/script_runner.h"
 #include "sales/product_list.h"
 #include "sales/ui/product_list_window.h"
@@ -81,15 +83,26 @@ struct Grupa20000 {
   sales::KontekstSprzedazy kontekst() {
     return sales::KontekstSprzedazy{*dm, stacja, oper, dialogi, autoryzacja, druk, operacje, {}};
   }
-  // The list query alone, rows fetched and dropped: the engine's floor.
+  // The list query alone on the client API, prepared once, rows fetched
+  // and dropped: the engine's floor.
   void samoZapytanie() {
-    db::Query q = dm->newQuery(db::TxKind::ReadOnly, sales::kZapytanieListy);
-    q.setParam("GRUPA", "X");
-    q.setParam("MID", 1);
-    q.setParam("SID", 2);
-    q.open();
-    if (q.recordCount() != 20000) throw std::runtime_error("rows");
+    isc_db_handle* baza = dm->connection().handle();
+    if (!zapytanie) {
+      bench::KlientTx tr(baza, true);
+      zapytanie = std::make_unique<bench::KlientSt>(baza, tr, sales::kZapytanieListy);
+      tr.commit();
+    }
+    bench::KlientTx tr(baza, true);
+    zapytanie->ustawTekst("GRUPA", "X");
+    zapytanie->ustawInt("MID", 1);
+    zapytanie->ustawInt("SID", 2);
+    zapytanie->wykonaj(tr);
+    int wierszy = 0;
+    while (zapytanie->fetch()) ++wierszy;
+    tr.commit();
+    if (wierszy != 20000) throw std::runtime_error("rows");
   }
+  std::unique_ptr<bench::KlientSt> zapytanie;
 };
 
 Grupa20000& grupa() {
@@ -114,8 +127,8 @@ void BM_ProductList20000(benchmark::State& state) {
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["query_ms"] = zapytanie / n * 1e3;
-  state.counters["vs_query"] = lista / zapytanie;
+  state.counters["client_api_ms"] = zapytanie / n * 1e3;
+  state.counters["vs_client_api"] = lista / zapytanie;
   state.counters["vs_300ms"] = lista / n / kBudzetDotyku;
 }
 BENCHMARK(BM_ProductList20000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

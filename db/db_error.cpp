@@ -1,5 +1,7 @@
 #include "db/db_error.h"
 
+#include "db/error_watch.h"
+
 #include "util/text_codec.h"
 
 #include <ibase.h>
@@ -85,6 +87,7 @@ DbError DbError::fromStatus(const std::intptr_t* status, std::string_view contex
   DbError e(classifyGdsCodes(codes.data(), codes.size()), text, sqlCode, codes.empty() ? 0 : codes.front());
   e.gdsCodes_ = std::move(codes);
   e.context_ = std::string(context);
+  noteServerError(e);
   return e;
 }
 

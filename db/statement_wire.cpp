@@ -3,6 +3,7 @@
 #include "db/db_error.h"
 #include "util/text_codec.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -43,10 +44,24 @@ std::int64_t toScaled(long double value, int scale) {
   return value < 0 ? -r : r;
 }
 
+namespace {
+// Powers of ten up to 10^18, exact in long double (a 64-bit mantissa): every
+// scaled column of every fetched row divides by one of them, and powl costs
+// far more than the division.
+constexpr int kPotegi = 19;
+constexpr auto kPotegaDziesieciu = [] {
+  std::array<long double, kPotegi> p{};
+  p[0] = 1.0L;
+  for (int i = 1; i < kPotegi; ++i) p[i] = p[i - 1] * 10.0L;
+  return p;
+}();
+long double potega10(int n) { return n < kPotegi ? kPotegaDziesieciu[n] : std::pow(10.0L, n); }
+}  // namespace
+
 long double fromScaled(std::int64_t value, int scale) {
   if (scale == 0) return static_cast<long double>(value);
-  if (scale < 0) return static_cast<long double>(value) / std::pow(10.0L, -scale);
-  return static_cast<long double>(value) * std::pow(10.0L, scale);
+  if (scale < 0) return static_cast<long double>(value) / potega10(-scale);
+  return static_cast<long double>(value) * potega10(scale);
 }
 
 namespace {

@@ -108,6 +108,7 @@ void prepareDataFolder(const std::string& programDir, const std::string& dataDir
   }
   copyFolder(programDir + "IKONKI/", dataDir + "IKONKI/");
   copyFolder(programDir + "STOLIKI/", dataDir + "STOLIKI/");
+  copyFolder(programDir + "gpzd/", dataDir + "gpzd/");
 }
 
 void migrateOldSettingsKeys() {

@@ -32,7 +32,8 @@ bool copyFolder(const std::string& from, const std::string& to);
 // data folder (when the data folder does not exist yet) renaming its
 // "VelamorJXTSK.ini" to "vardum.jxtSK.ini"; creates the data folder; copies
 // "vardum.jxtSK.ini" from the program folder when the data folder has none;
-// copies IKONKI/ and STOLIKI/ without overwriting. Errors are ignored.
+// copies IKONKI/, STOLIKI/ and the sounds gpzd/ without overwriting. Errors
+// are ignored.
 void prepareDataFolder(const std::string& programDir, const std::string& dataDir,
                        const std::string& oldDataDir);
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,20 @@ class Drukowanie {
   // `drukarka`: a printer name by the rule of platform/printers.h.
   virtual WynikZlecenia wyslij(const std::string& drukarka, const std::string& tytul,
                                const std::vector<DokumentWydruku>& dokumenty) = 0;
+  // Runs a whole printout that ends in jobs sent here (laying it out,
+  // drawing its pages, sending them); the station shows its print runner
+  // meanwhile. Its exception goes on to the caller.
+  virtual void wykonaj(const std::function<void()>& wydruk) { wydruk(); }
 };
 
 // The print scheduler (CUPS). A job counts as printed only once the
 // scheduler has handed it to the printer without errors: one still waiting
 // for the printer after `czasMs` is cancelled (so that it cannot come out
 // later, after the operator has printed it again) and reported as failed.
-// Window events other than the operator's input are processed while waiting.
+// Called on the window thread, it processes window events other than the
+// operator's input while waiting; the station calls it from the print
+// runner's worker thread (widgets/print_runner.h), which keeps its window
+// painting.
 class DrukowanieCups : public Drukowanie {
  public:
   explicit DrukowanieCups(int czasMs = kCzasWydrukuMs) : FCzasMs(czasMs) {}

@@ -48,17 +48,21 @@ WynikRaportu wydajRaport(db::TDM1& dm, const util::TWydruk& td, const ModelWydru
     w.komunikat = platform::kBrakDrukarki + td.drukarka;
     return w;
   }
-  std::vector<platform::DokumentWydruku> d;
-  const QByteArray pdf = doPdf(m);
-  for (int k = 0; k < std::max(1, td.kopi); ++k)
-    d.push_back({platform::DokumentWydruku::Rodzaj::Pdf, m.tytul.toStdString(), pdf});
-  const platform::WynikZlecenia z = cel.drukowanie->wyslij(td.drukarka, m.tytul.toStdString(), d);
+  platform::WynikZlecenia z;
+  cel.drukowanie->wykonaj([&] {
+    std::vector<platform::DokumentWydruku> d;
+    const QByteArray pdf = doPdf(m);
+    for (int k = 0; k < std::max(1, td.kopi); ++k)
+      d.push_back({platform::DokumentWydruku::Rodzaj::Pdf, m.tytul.toStdString(), pdf});
+    z = cel.drukowanie->wyslij(td.drukarka, m.tytul.toStdString(), d);
+  });
   if (!z.przyjete) {
     w.komunikat = z.blad;
     return w;
   }
   db::wydruk_drukarka(dm, td.drukarka, td.kopi, db::kWydrukDrukowanie);
   w.ok = true;
+  w.wydrukowano = true;
   return w;
 }
 

@@ -18,8 +18,9 @@
 namespace vardum::reports {
 
 struct WynikRaportu {
-  bool ok = false;     // printed, shown or saved (or nothing to print)
-  bool pusty = false;  // the report had no rows: nothing was printed
+  bool ok = false;           // printed, shown or saved (or nothing to print)
+  bool pusty = false;        // the report had no rows: nothing was printed
+  bool wydrukowano = false;  // the printer accepted the job
   std::string komunikat;
 };
 

@@ -179,10 +179,12 @@ ModelWydruku ukladWydania(UkladWydania u, const ParametryWydania& p, const DaneW
 WynikRaportu drukujWydanie(db::TDM1& dm, const db::StationContext& stacja, const util::TWydruk& td,
                            UkladWydania u, const ParametryWydania& p, const CelRaportu& cel) {
   const int nr = u == UkladWydania::Waski ? db::kWydrukStolikBonownik : db::kWydrukStolik;
-  return drukujRaport(
+  const WynikRaportu w = drukujRaport(
       dm, stacja, td, nr,
       [&] { return ukladWydania(u, p, czytajWydanie(dm, stacja.firma, p), QDateTime::currentDateTime()); },
       cel);
+  if (w.wydrukowano && p.dzwiek) p.dzwiek->graj(platform::kDzwiekWydania);
+  return w;
 }
 
 db::ListaSql tekstySqlWydania() {

@@ -10,6 +10,7 @@
 
 #include "db/named_sql.h"
 #include "db/station_context.h"
+#include "platform/sound.h"
 #include "reports/page_model.h"
 #include "reports/report_output.h"
 
@@ -39,6 +40,8 @@ struct ParametryWydania {
   QString pytanie;         // printed under the title
   QString podpis_wydruku;  // page footer (sheet only)
   double marginesMm = 0;   // left margin of the narrow layout ("Margines")
+  // Plays "gpzd/dd-wyd.wav" once after a printed document (none: silent).
+  platform::Dzwiek* dzwiek = nullptr;
 };
 
 // One row of the query: a basket row with one of its components.

@@ -50,11 +50,16 @@ WynikBonu Tk_posiflex_w::drukuj() {
   td.pytanie = pola.lista_id;
   td.tlo = pola.kolejnosc;
   db::wydruk_rozpocznij(FDm, FStacja, td, db::kWydrukBon);
-  const platform::WynikZlecenia z =
-      FDruk.wyslij(pola.wybranaDrukarka, pola.tytul.toStdString(), dokumentyBonu(m, pola.kopie, FDzwonki));
+  platform::WynikZlecenia z;
+  FDruk.wykonaj([&] {
+    z = FDruk.wyslij(pola.wybranaDrukarka, pola.tytul.toStdString(), dokumentyBonu(m, pola.kopie, FDzwonki));
+  });
   w.wydrukowano = z.przyjete;
   w.blad = z.blad;
-  if (z.przyjete) db::wydruk_drukarka(FDm, pola.wybranaDrukarka, pola.kopie, db::kWydrukDrukowanie);
+  if (z.przyjete) {
+    db::wydruk_drukarka(FDm, pola.wybranaDrukarka, pola.kopie, db::kWydrukDrukowanie);
+    if (dzwiek) dzwiek->graj(platform::kDzwiekWydania);
+  }
   return w;
 }
 
@@ -86,13 +91,15 @@ std::string WynikZamowienia::komunikat() const {
 }
 
 WynikZamowienia wyslijZamowienie(db::TDM1& dm, const db::StationContext& stacja, platform::Drukowanie& druk,
-                                 int iloscDzwonkow, const std::string& bar, const ZamowienieStolika& z) {
+                                 int iloscDzwonkow, const std::string& bar, const ZamowienieStolika& z,
+                                 platform::Dzwiek* dzwiek) {
   WynikZamowienia wynik;
   for (const std::string& drukarka : z.drukarki) {
     WynikDrukarki wd;
     wd.drukarka = drukarka;
     try {
       Tk_posiflex_w bon(dm, stacja, druk, iloscDzwonkow);
+      bon.dzwiek = dzwiek;
       ParametryBonu& p = bon.pola;
       p.jakie = z.jakie;
       p.lista_id = z.lista_id;

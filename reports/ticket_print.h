@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/station_context.h"
 #include "platform/print_spool.h"
+#include "platform/sound.h"
 #include "reports/ticket.h"
 
 #include <QDateTime>
@@ -43,9 +44,12 @@ class Tk_posiflex_w {
   std::vector<WierszBonu> wiersze;
   bool przeczytane = false;
   std::function<QDateTime()> zegar = [] { return QDateTime::currentDateTime(); };
+  // Plays "gpzd/dd-wyd.wav" once after a printed ticket (none: silent).
+  platform::Dzwiek* dzwiek = nullptr;
 
   void czytaj();
-  // Lays out and prints; records the printout (30004) and its printer.
+  // Lays out and prints (all of it inside the printing's `wykonaj`); records
+  // the printout (30004) and its printer.
   WynikBonu drukuj();
   // The page model the ticket prints.
   ModelWydruku model();
@@ -97,6 +101,7 @@ std::string nieWydrukowano(const std::string& drukarka, const std::string& blad)
 // accepted. A printer whose query gives no rows prints nothing and counts as
 // done. `bar` is the station's sales point.
 WynikZamowienia wyslijZamowienie(db::TDM1& dm, const db::StationContext& stacja, platform::Drukowanie& druk,
-                                 int iloscDzwonkow, const std::string& bar, const ZamowienieStolika& z);
+                                 int iloscDzwonkow, const std::string& bar, const ZamowienieStolika& z,
+                                 platform::Dzwiek* dzwiek = nullptr);
 
 }  // namespace vardum::reports

@@ -70,12 +70,13 @@ std::vector<std::string> DrukBonowStacji::zainstalowane() {
 reports::WynikZamowienia DrukBonowStacji::zamowienie(const BonZamowienia& bon,
                                                      const std::vector<std::string>& drukarki) {
   return reports::wyslijZamowienie(FDm, FZrodla.stacja(), FDruk, FZrodla.dzwonki(), bon.bar,
-                                   zamowienieStolika(bon, drukarki));
+                                   zamowienieStolika(bon, drukarki), FZrodla.dzwiek);
 }
 
 reports::WynikBonu DrukBonowStacji::drukuj(const BonZamowienia& bon) {
   const db::StationContext stacja = FZrodla.stacja();
   reports::Tk_posiflex_w t(FDm, stacja, FDruk, FZrodla.dzwonki());
+  t.dzwiek = FZrodla.dzwiek;
   t.pola = parametryBonu(bon);
   try {
     return t.drukuj();

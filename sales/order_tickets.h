@@ -8,6 +8,7 @@
 #include "db/station_context.h"
 #include "platform/print_spool.h"
 #include "platform/printers.h"
+#include "platform/sound.h"
 #include "sales/bill.h"
 
 #include <functional>
@@ -30,6 +31,8 @@ class DrukBonowStacji : public DrukBonow {
     // "IloscDzwonkowKuchnia", read at each print.
     std::function<int()> dzwonki;
     std::function<std::vector<platform::Drukarka>()> drukarki = platform::drukarkiSystemu;
+    // Played after each printed ticket (none: silent).
+    platform::Dzwiek* dzwiek = nullptr;
   };
   DrukBonowStacji(db::TDM1& dm, platform::Drukowanie& druk, Zrodla zrodla)
       : FDm(dm), FDruk(druk), FZrodla(std::move(zrodla)) {}

@@ -2,6 +2,7 @@
 
 #include "db/journal.h"
 #include "db/query.h"
+#include "db/statement.h"
 #include "sales/bill.h"
 #include "sales/tables.h"
 #include "util/formats.h"
@@ -34,15 +35,37 @@ const char* const kZapytanieListy =
     "where U.GRUPA = :GRUPA and U.MAGAZYN = :SID\r\n"
     "order by 1";
 
+const char* const kLiczbaPozycjiListy =
+    "select (select count(*) from MAGAZYN M where M.GRUPA = :GRUPA and M.MAGAZYN = :MID and M.WYLACZONE = "
+    "'N') +\r\n"
+    "       (select count(*) from USLUGI U where U.GRUPA = :GRUPA and U.MAGAZYN = :SID) as ILE\r\n"
+    "from RDB$DATABASE";
+
 std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const SalesView& s, char grupa) {
-  db::Query q = dm.newQuery(db::TxKind::ReadOnly, kZapytanieListy);
+  // The rows go straight from the statement's fetch into the list (a group
+  // of thousands of goods is not held a second time as a buffered query),
+  // into a vector made large enough beforehand: grown row by row it would
+  // move every row again at each doubling and map and unmap ever larger
+  // blocks on the way, which costs more than counting the rows first.
+  db::Transaction tr = dm.newTransaction(db::TxKind::ReadOnly);
+  std::vector<PozycjaListy> wynik;
+  {
+    db::Statement ile(tr, kLiczbaPozycjiListy);
+    ile.setParam("GRUPA", std::string(1, grupa));
+    ile.setParam("MID", s.magazynTowarow);
+    ile.setParam("SID", s.magazynUslug);
+    ile.execute();
+    if (!ile.eof())
+      wynik.reserve(static_cast<std::size_t>(
+          std::clamp<std::int64_t>(ile.field(std::size_t{0}).toInt64(), 0, 1 << 20)));
+  }
+  db::Statement q(tr, kZapytanieListy);
   q.setParam("GRUPA", std::string(1, grupa));
   q.setParam("MID", s.magazynTowarow);
   q.setParam("SID", s.magazynUslug);
-  q.open();
-  std::vector<PozycjaListy> wynik;
-  for (const auto& r : q.rows()) {
-    PozycjaListy p;
+  for (q.execute(); !q.eof(); q.next()) {
+    const auto& r = q.row();
+    PozycjaListy& p = wynik.emplace_back();
     p.nazwa = r[0].toString();
     p.grupa = r[1].toString();
     p.id = r[2].toInt();
@@ -53,7 +76,6 @@ std::vector<PozycjaListy> czytajListe(db::TDM1& dm, const SalesView& s, char gru
     p.kreskowy = util::Trim(r[7].toString());
     p.iloscDomSprz = r[8].toNumber();
     p.co = util::Trim(r[9].toString());
-    wynik.push_back(std::move(p));
   }
   return wynik;
 }

@@ -18,6 +18,9 @@ namespace vardum::sales {
 
 // The list query (parameters GRUPA, MID, SID).
 extern const char* const kZapytanieListy;
+// How many rows it gives (same parameters); read first so that the rows
+// fill a list made large enough.
+extern const char* const kLiczbaPozycjiListy;
 
 struct PozycjaListy {
   int id = 0;

@@ -16,6 +16,7 @@ db::ListaSql tekstySql() {
       {"Bill window: pass button visibility", kKarnetAktywny},
       {"Tables window: open tables", kOblozenie},
       {"Product list", kZapytanieListy},
+      {"Product list: number of rows", kLiczbaPozycjiListy},
   };
   for (auto&& czesc : {tekstySqlRachunku(), tekstySqlOperacjiRachunku()})
     l.insert(l.end(), czesc.begin(), czesc.end());

@@ -10,7 +10,7 @@ PACKAGES=(
   libssl-dev libcrypt-dev libcurl4-openssl-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core xdotool
-  cups fonts-liberation2 poppler-utils
+  cups fonts-liberation2 poppler-utils alsa-utils
   openssl python3-aiosmtpd
 )
 

@@ -25,25 +25,24 @@ started=$(date +%s)
 bash tests/package/check_package.sh "$BUILD_DIR" || status=$?
 echo "package check: $(($(date +%s) - started)) s"
 
-# The library half of the suite once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a folder of its own (on by default; SANITIZE=0
-# leaves it out, SANITIZE=all runs the whole suite so).
-# By default the round covers what parses device answers, holds money and
-# talks to the database: the unit tests of util, platform, db, session,
-# fiscal, terminals and sales, the integration tests of platform and sales
-# (settlements on a real database), and the stored fuzz corpora (the fuzz.*
-# tests). The integration tests of db, fiscal and terminals also need the
-# admin tool and with it the report and shell libraries; they and the window
-# tests would take the whole round past CI's 90 minutes on two cores from a
-# clean clone (README, "Sanitizers and CI time").
-if [ "${SANITIZE:-1}" != 0 ]; then
+# The whole suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of its own (on by default;
+# SANITIZE=0 leaves it out). It fits CI's 90 minutes on two cores with a
+# quarter to spare (README, "Sanitizers and CI time"). SANITIZE=lib runs only
+# the library round: the unit tests of util, platform, db, session, fiscal,
+# terminals and sales, the integration tests of platform and sales
+# (settlements on a real database) and the stored fuzz corpora (the fuzz.*
+# tests).
+if [ "${SANITIZE:-all}" != 0 ]; then
   SAN_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-  san_targets=()
-  for f in util platform db session fiscal terminals sales; do san_targets+=("test_$f"); done
-  san_targets+=(itest_platform itest_sales)
-  mapfile -t fuzz_targets < <(sed -n 's/^vardum_fuzz_target(\([a-z0-9_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
-  san_targets+=("${fuzz_targets[@]}")
-  if [ "${SANITIZE:-1}" = all ]; then san_targets=(all); fi
+  san_targets=(all)
+  if [ "${SANITIZE:-all}" = lib ]; then
+    san_targets=()
+    for f in util platform db session fiscal terminals sales; do san_targets+=("test_$f"); done
+    san_targets+=(itest_platform itest_sales)
+    mapfile -t fuzz_targets < <(sed -n 's/^vardum_fuzz_target(\([a-z0-9_]*\).*/fuzz_\1/p' fuzz/CMakeLists.txt)
+    san_targets+=("${fuzz_targets[@]}")
+  fi
   started=$(date +%s)
   BUILD_DIR=$SAN_DIR BUILD_TARGETS="${san_targets[*]}" VARDUM_CMAKE_ARGS="-DVARDUM_SANITIZE=ON" \
     bash scripts/build.sh || status=$?

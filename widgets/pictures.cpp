@@ -51,6 +51,8 @@ Opis opis(Obrazek r) {
       return {QColor(170, 40, 40), "\u21E5", "WYJŚCIE"};
     case Obrazek::Pytajnik:
       return {QColor(40, 100, 170), "?", ""};
+    case Obrazek::Informacja:
+      return {QColor(40, 140, 110), "i", ""};
     case Obrazek::Klepsydra:
       return {QColor(40, 100, 170), "\u27F2", ""};
     case Obrazek::Pomoc:

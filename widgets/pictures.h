@@ -26,6 +26,7 @@ enum class Obrazek {
   Blokada,
   Wyjscie,
   Pytajnik,
+  Informacja,
   Klepsydra,
   Pomoc,
 };

@@ -56,9 +56,12 @@ Tpytanie::Tpytanie(bool dwa_przyciski, const QString& tekst, bool domyslny_tak, 
   auto* tlo = new QLabel(this);
   tlo->setGeometry(rect());
   tlo->setPixmap(tloOkna(size(), QColor(225, 235, 250)));
-  auto* ikona = new QLabel(this);
+  // A question shows the question mark; a message (one button) only informs.
+  rodzajIkony = dwa_przyciski ? Obrazek::Pytajnik : Obrazek::Informacja;
+  ikona = new QLabel(this);
+  ikona->setObjectName("ikona");
   ikona->setGeometry(40, 30, 160, 160);
-  ikona->setPixmap(obrazek(Obrazek::Pytajnik, ikona->size()));
+  ikona->setPixmap(obrazek(rodzajIkony, ikona->size()));
 
   p = new QLabel(this);
   p->setObjectName("p");

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "session/dialogs.h"
+#include "widgets/pictures.h"
 #include "widgets/time_out.h"
 
 namespace vardum::widgets {
@@ -26,6 +27,8 @@ class Tpytanie : public QDialog {
   bool domyslny_TTak_FNie = false;
 
   QLabel* p;
+  QLabel* ikona;
+  Obrazek rodzajIkony;
   QToolButton* przycisk_nie;
   QToolButton* przycisk_tak;
   TTimeOut* TimeOut1;

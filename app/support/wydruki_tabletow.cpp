@@ -55,6 +55,7 @@ void TWydrukiTabletow::drukujZadania() {
     try {
       nr = z.saNowe ? db::zwroc_nr_bonu(FDm) : 0;
       reports::Tk_posiflex_w bon(FDm, stacja, FDruk, FZrodla.dzwonki());
+      bon.dzwiek = FZrodla.dzwiek;
       bon.pola = parametryZadania(z, nr, QString::fromStdString(sales::nazwaStolika(kategorie, z.stolik)));
       w = bon.drukuj();
     } catch (const std::exception&) {

@@ -18,6 +18,7 @@
 #include "db/ticket_marks.h"
 #include "platform/print_spool.h"
 #include "platform/printers.h"
+#include "platform/sound.h"
 #include "reports/ticket.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ class TWydrukiTabletow {
     std::function<int()> dzwonki;                // "IloscDzwonkowKuchnia"
     std::string plikKategorii;                   // table captions
     std::function<std::vector<platform::Drukarka>()> drukarki = platform::drukarkiSystemu;
+    // Played after each printed ticket (none: silent).
+    platform::Dzwiek* dzwiek = nullptr;
   };
   TWydrukiTabletow(db::TDM1& dm, platform::Drukowanie& druk, Zrodla zrodla)
       : FDm(dm), FDruk(druk), FZrodla(std::move(zrodla)) {}

@@ -35,6 +35,7 @@
 #include "platform/printers.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
+#include "platform/sound.h"
 #include "platform/termination_signals.h"
 #include "reports/history.h"
 #include "reports/ui/his_lista.h"
@@ -52,6 +53,7 @@
 #include "util/ui/printers.h"
 #include "widgets/guarded.h"
 #include "widgets/pictures.h"
+#include "widgets/print_runner.h"
 #include "widgets/question_dialog.h"
 
 namespace vardum::app {
@@ -289,17 +291,24 @@ int przebiegStacji(Aplikacja& app) {
 
   // Selling to a table: product list, bill and tables windows.
   sales::AutoryzacjaOkna autoryzacja(logowanie, operatorzy, dialogi);
-  platform::DrukowanieCups kolejka_wydrukow;
+  // Every printout of the station goes to the print scheduler with the
+  // print runner on screen; tickets and issue documents end with a sound.
+  platform::DrukowanieCups kolejka_cups;
+  widgets::DrukowanieZOknem kolejka_wydrukow(kolejka_cups);
+  platform::DzwiekStacji dzwiek(dane);
   sales::DrukBonowStacji druk_bonow(
       dm, kolejka_wydrukow,
-      {[&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
-       [] { return station().iloscDzwonkowKuchnia; }});
+      {.stacja = [&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       .dzwonki = [] { return station().iloscDzwonkowKuchnia; },
+       .dzwiek = &dzwiek});
   // Tickets ordered on tablets, on the main window's printing timer.
   support::TWydrukiTabletow wydruki_tabletow(
       dm, kolejka_wydrukow,
-      {[&sprzedaz] { return sprzedaz.idSprzedazy(); },
-       [&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
-       [] { return station().iloscDzwonkowKuchnia; }, plik_kategorii});
+      {.idSprzedazy = [&sprzedaz] { return sprzedaz.idSprzedazy(); },
+       .stacja = [&sprzedaz, o = okno.get()] { return sprzedaz.kontekst(o->jxt_operator); },
+       .dzwonki = [] { return station().iloscDzwonkowKuchnia; },
+       .plikKategorii = plik_kategorii,
+       .dzwiek = &dzwiek});
   okno->okna().wydruki_tabletow = [&wydruki_tabletow] { return wydruki_tabletow.tick(); };
   sales::OperacjeRozliczenia operacje_rachunku(dialogi);
   sales::OknaSprzedazy okna_sprzedazy(dm, sprzedaz, okno->jxt_operator, dialogi, autoryzacja, druk_bonow,

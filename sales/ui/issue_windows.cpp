@@ -9,6 +9,7 @@
 #include "sales/ui/sales_pictures.h"
 #include "sales/ui/wyglad.h"
 #include "widgets/pictures.h"
+#include "widgets/print_runner.h"
 
 namespace vardum::sales {
 
@@ -110,7 +111,10 @@ void DrukDwStacji::standardowy(const util::TWydruk& w, int model, const std::vec
     if (!m.mm) return FK.dialogi.komunikat(m.blad());
     p.marginesMm = *m.mm;
   }
-  platform::DrukowanieCups druk;
+  platform::DzwiekStacji dzwiek(FK.folderDanych);
+  p.dzwiek = &dzwiek;
+  platform::DrukowanieCups cups;
+  widgets::DrukowanieZOknem druk(cups);
   reports::CelRaportu cel;
   cel.drukowanie = &druk;
   cel.podglad = [this](const reports::PodgladRaportu& pg) { reports::pokazPodglad(pg, FK.dialogi, FRodzic); };

@@ -36,6 +36,16 @@ TEST(PytanieOkno, CannedTextAndOneButton) {
   EXPECT_LE(d.p->height(), Tpytanie::kWysokoscEtykiety);
 }
 
+TEST(PytanieOkno, AMessageInformsAndAQuestionAsks) {
+  // Every plain message ("Wydrukowano zamówienie" among them) goes through
+  // the one-button form.
+  EXPECT_EQ(Tpytanie(false, QString::fromUtf8("Wydrukowano zamówienie "), true).rodzajIkony,
+            Obrazek::Informacja);
+  EXPECT_EQ(Tpytanie(true, "Czy na pewno?", true).rodzajIkony, Obrazek::Pytajnik);
+  const Tpytanie info(false, "1", true), pyt(true, "1", true);
+  EXPECT_NE(info.ikona->pixmap().toImage(), pyt.ikona->pixmap().toImage());
+}
+
 TEST(PytanieOkno, LongSingleLineGoesOnTwoLines) {
   const QString dlugi = QString::fromUtf8(
       "Nie można zamknąć dnia, ponieważ na stanowisku pozostały niezafiskalizowane paragony z poprzedniej "

@@ -81,12 +81,14 @@ TEST_F(FoldersTest, PrepareDataFolderTakesOverOldFolder) {
 TEST_F(FoldersTest, PrepareDataFolderOnFirstRunCopiesShippedFiles) {
   writeText(root() / "prog/vardum.jxtSK.ini", "[KATEGORIA1]\nNazwa=Kawa\n");
   writeText(root() / "prog/IKONKI/1.png", "ikona");
+  writeText(root() / "prog/gpzd/dd-wyd.wav", "dzwiek");
 
   prepareDataFolder(folder("prog"), folder("data/a/b"), folder("old"));
 
   EXPECT_EQ(readText(root() / "data/a/b/vardum.jxtSK.ini"), "[KATEGORIA1]\nNazwa=Kawa\n");
   EXPECT_EQ(readText(root() / "data/a/b/IKONKI/1.png"), "ikona");
   EXPECT_TRUE(fs::is_directory(root() / "data/a/b/STOLIKI"));
+  EXPECT_EQ(readText(root() / "data/a/b/gpzd/dd-wyd.wav"), "dzwiek");
 }
 
 TEST_F(FoldersTest, ExistingDataFolderKeepsItsCategoryFile) {

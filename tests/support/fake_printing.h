@@ -4,6 +4,7 @@
 // named in `odmowy` with the reason given there.
 
 #include "platform/print_spool.h"
+#include "platform/sound.h"
 
 #include <map>
 #include <string>
@@ -36,6 +37,16 @@ class DrukowanieTestowe : public platform::Drukowanie {
     std::vector<std::string> d;
     for (const auto& z : zlecenia) d.push_back(z.drukarka);
     return d;
+  }
+};
+
+// Sounds asked for, in order; nothing is played.
+class DzwiekTestowy : public platform::Dzwiek {
+ public:
+  std::vector<std::string> zagrane;
+  bool graj(const std::string& plik) override {
+    zagrane.push_back(plik);
+    return true;
   }
 };
 

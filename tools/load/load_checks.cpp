@@ -38,12 +38,14 @@ std::vector<std::string> numberingFaults(const std::string& what, std::vector<in
   return faults;
 }
 
-CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items) {
+CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items,
+                     const std::vector<int>& leftBehind) {
   CheckReport r;
   // Every item once: its price names it.
-  std::map<long long, int> expected;
+  std::map<long long, int> expected, maybeLeft;
   for (int n : items) ++expected[grosze(itemOf(n).cena)];
-  std::map<long long, int> found;
+  for (int n : leftBehind) ++maybeLeft[grosze(itemOf(n).cena)];
+  std::map<long long, int> found, inBasket;
   for (const auto& row : rows(dm,
                               "select P.CENA_SPRZ_NETTO from DET_POZ P join DET_NAG N on N.ID = P.ID_NAG "
                               "where N.KOMPUTER starting with :PREFIX",
@@ -51,18 +53,31 @@ CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<
     ++found[grosze(row[0].toNumber())];
     ++r.lines;
   }
+  for (const auto& row : rows(dm, "select CENA from JXT_KOSZYK where KOMPUTER starting with :PREFIX", prefix))
+    ++inBasket[grosze(row[0].toNumber())];
+  const auto count = [](const std::map<long long, int>& m, long long cena) {
+    const auto it = m.find(cena);
+    return it == m.end() ? 0 : it->second;
+  };
   for (const auto& [cena, ile] : expected) {
-    const int f = found.count(cena) ? found[cena] : 0;
+    const int f = count(found, cena);
     if (f < ile) r.faults.push_back("item at " + std::to_string(cena) + " gr lost");
     if (f > ile)
       r.faults.push_back("item at " + std::to_string(cena) + " gr on " + std::to_string(f) + " lines");
   }
+  for (const auto& [cena, ile] : maybeLeft) {
+    const int f = count(found, cena) + count(inBasket, cena);
+    if (f != ile)
+      r.faults.push_back("item at " + std::to_string(cena) + " gr of a failed bill found " +
+                         std::to_string(f) + " times on receipts and in the basket");
+  }
   for (const auto& [cena, ile] : found)
-    if (!expected.count(cena)) r.faults.push_back("unknown line at " + std::to_string(cena) + " gr");
-
-  const auto left = rows(dm, "select count(*) from JXT_KOSZYK where KOMPUTER starting with :PREFIX", prefix);
-  if (left[0][0].toInt() != 0)
-    r.faults.push_back(std::to_string(left[0][0].toInt()) + " rows left in the basket");
+    if (!expected.count(cena) && !maybeLeft.count(cena))
+      r.faults.push_back("unknown line at " + std::to_string(cena) + " gr");
+  int left = 0;
+  for (const auto& [cena, ile] : inBasket)
+    if (!maybeLeft.count(cena)) left += ile;
+  if (left != 0) r.faults.push_back(std::to_string(left) + " rows left in the basket");
 
   // Each receipt of the run: numbered, paid in cash and with its one cash
   // document of the same amount.

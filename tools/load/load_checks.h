@@ -19,8 +19,12 @@ struct CheckReport {
   std::vector<std::string> faults;  // empty: all checks passed
 };
 
-// `items`: the item numbers the stations added (see itemOf).
-CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items);
+// `items`: the item numbers the stations settled (see itemOf). `leftBehind`:
+// items a station that failed had added to the bill it could not settle;
+// they stay on their shared table, where another station may have settled
+// them since: each is either on one receipt line or in the basket, once.
+CheckReport checkRun(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items,
+                     const std::vector<int>& leftBehind = {});
 
 // Numbers 1 … n each exactly once (any order): empty; else the faults.
 std::vector<std::string> numberingFaults(const std::string& what, std::vector<int> numbers);

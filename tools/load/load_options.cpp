@@ -11,17 +11,19 @@ namespace vardum::load {
 
 const char* const kUsage =
     "usage: vardum-jxt-load [--stations N] [--items M] [--per-receipt K] [--tables T]\n"
-    "                       [--operator ID] [--state FILE | --database HOST/PORT:PATH]\n"
+    "                       [--operator ID] [--retries R] [--state FILE | --database HOST/PORT:PATH]\n"
     "       vardum-jxt-load --leakcheck CYCLES [--state FILE | --database ...]\n"
     "The station user comes from VARDUM_DB_USER / VARDUM_DB_PASSWORD or the state file\n"
-    "of scripts/run-server.sh (default ~/.local/share/Kelvarro/vardum.jxt/server/station.env).\n";
+    "of scripts/run-server.sh (default ~/.local/share/Kelvarro/vardum.jxt/server/station.env).\n"
+    "A step that meets a lock conflict, update conflict or deadlock is tried again up to R times\n"
+    "(default 5); any other error stops that station, the others finish.\n";
 
 std::optional<Options> parseOptions(const QStringList& args, std::string& error) {
   Options o;
   const std::map<QString, int*> liczby = {{"--stations", &o.stations},      {"--items", &o.items},
                                           {"--per-receipt", &o.perReceipt}, {"--tables", &o.tables},
                                           {"--operator", &o.operatorId},    {"--leakcheck", &o.leakCycles},
-                                          {"--worker", &o.worker}};
+                                          {"--worker", &o.worker},          {"--retries", &o.retries}};
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (i + 1 >= args.size()) {
@@ -32,7 +34,7 @@ std::optional<Options> parseOptions(const QStringList& args, std::string& error)
     if (auto it = liczby.find(a); it != liczby.end()) {
       bool ok = false;
       *it->second = v.toInt(&ok);
-      if (!ok || *it->second < (a == "--worker" ? 0 : 1)) {
+      if (!ok || *it->second < (a == "--worker" || a == "--retries" ? 0 : 1)) {
         error = "not a positive number: " + a.toStdString() + " " + v.toStdString();
         return std::nullopt;
       }
@@ -57,7 +59,8 @@ std::optional<Options> parseOptions(const QStringList& args, std::string& error)
 QStringList workerArguments(const Options& o, int worker) {
   return {"--worker",      QString::number(worker),       "--items",  QString::number(o.items),
           "--per-receipt", QString::number(o.perReceipt), "--tables", QString::number(o.tables),
-          "--operator",    QString::number(o.operatorId), "--run",    QString::fromStdString(o.run)};
+          "--operator",    QString::number(o.operatorId), "--run",    QString::fromStdString(o.run),
+          "--retries",     QString::number(o.retries)};
 }
 
 namespace {

@@ -18,6 +18,7 @@ struct Options {
   int tables = 5;        // shared tables 201, 202, …
   int operatorId = 1;    // the operator who authorises the settlements
   int leakCycles = 0;    // > 0: the leak check instead of the load run
+  int retries = 5;       // tries again of a step that met a conflict
   std::string state;     // state file of scripts/run-server.sh
   std::string database;  // connection string (else VARDUM_DB_DATABASE or the state file)
   // Internal: a station process of a load run.

@@ -1,5 +1,7 @@
 #include "tools/load/load_station.h"
 
+#include "tools/load/load_retry.h"
+
 #include "db/locks.h"
 #include "sales/bill.h"
 #include "sales/tables.h"
@@ -29,6 +31,13 @@ class NoPrinter : public sales::DrukFiskalny {
   void otworzKasetke(int, long double) override {}
   bool fiskalizuj(int, const QString&, int) override { return false; }
 };
+
+std::minstd_rand& los() {
+  static thread_local std::minstd_rand l(std::random_device{}());
+  return l;
+}
+
+void krotkaPrzerwa(int maxMs) { std::this_thread::sleep_for(std::chrono::milliseconds(1 + los()() % maxMs)); }
 
 }  // namespace
 
@@ -75,6 +84,7 @@ LoadStation::LoadStation(const db::ConnectionParams& params, const std::string& 
   FUst.niePokazujOknaReszty = true;
   FDm.setStationId(stationId);
   FOp.id = operatorId;
+  FPrzedPowtorzeniem = [](int) { krotkaPrzerwa(20); };
   if (!FDm.open(params)) return;
   db::Value nazwisko;
   if (FDm.oneValue("select NAZWISKO from OPERATORZY where ID = :ID", "ID", {db::Value(operatorId)}, nazwisko))
@@ -93,42 +103,60 @@ bool LoadStation::ready(std::string& why) {
   return true;
 }
 
-CycleResult LoadStation::cycle(int stolik, const std::vector<int>& numery) {
+CycleResult LoadStation::cycle(int stolik, const std::vector<int>& numery, int maxRetries) {
   CycleResult r;
   FDialogi.teksty.clear();
+  const auto krok = [&](std::string nazwa, const std::function<Attempt()>& proba) {
+    const StepResult s = retryOnConflict(maxRetries, proba, FPrzedPowtorzeniem);
+    r.conflictRetries += s.retries;
+    if (!s.ok) {
+      r.step = std::move(nazwa);
+      r.message = s.message;
+    }
+    return s.ok;
+  };
+
   // The table's lock as the windows take it: no waiting; a refused waiter
   // comes back a moment later.
-  static thread_local std::minstd_rand los(std::random_device{}());
   std::unique_ptr<db::TUnikat> blokada;
-  while (
-      !(blokada = sales::zablokujStolik(FDm, FStacja, FOp, stolik, "Sprzedaż na stolik", FDialogiBlokady))) {
-    ++r.lockRefusals;
-    FDialogiBlokady.teksty.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1 + los() % 5));
-  }
+  const bool zablokowany = krok("locking table " + std::to_string(stolik), [&]() -> Attempt {
+    while (!(blokada =
+                 sales::zablokujStolik(FDm, FStacja, FOp, stolik, "Sprzedaż na stolik", FDialogiBlokady))) {
+      ++r.lockRefusals;
+      FDialogiBlokady.teksty.clear();
+      krotkaPrzerwa(5);
+    }
+    return {true, {}};
+  });
+  if (!zablokowany) return r;
 
   NoOptions opcje;
   sales::TWpisKoszyka wpis(FDm, FStacja, FOp, FDialogi, nullptr, opcje);
   for (const int numer : numery) {
     const LoadItem item = itemOf(numer);
-    const sales::Wynik w = wpis.dodaj_do_rachunku(stolik, item.idProduktu, item.typ, 1, item.cena, false, "");
-    if (!w.ok) {
-      r.message = "adding item " + std::to_string(numer) + ": " + w.komunikat;
+    if (!krok("adding item " + std::to_string(numer), [&]() -> Attempt {
+          const sales::Wynik w =
+              wpis.dodaj_do_rachunku(stolik, item.idProduktu, item.typ, 1, item.cena, false, "");
+          return {w.ok, w.komunikat};
+        }))
       return r;
-    }
+    ++r.leftItems;
   }
 
   NoPrinter druk;
   sales::TRozliczenie rozliczenie(FDm, FStacja, FUst, FDialogi, druk);
-  sales::TRachunek rachunek(FDm, FStacja);
-  rachunek.pokaz(stolik);
-  const sales::WynikPrzycisku w = rozliczenie.gotowka(rachunek, FAutoryzacja, "");
-  if (!w.wykonano || !w.paragon.zakonczony) {
-    r.message = "settling table " + std::to_string(stolik) + ": " +
-                (FDialogi.teksty.empty() ? std::string("refused") : FDialogi.teksty.back());
+  if (!krok("settling table " + std::to_string(stolik), [&]() -> Attempt {
+        FDialogi.teksty.clear();
+        sales::TRachunek rachunek(FDm, FStacja);
+        rachunek.pokaz(stolik);
+        const sales::WynikPrzycisku w = rozliczenie.gotowka(rachunek, FAutoryzacja, "");
+        if (w.wykonano && w.paragon.zakonczony) return {true, {}};
+        return {false, FDialogi.teksty.empty() ? std::string() : FDialogi.teksty.back()};
+      }))
     return r;
-  }
   r.ok = true;
+  r.settledItems = r.leftItems;
+  r.leftItems = 0;
   return r;
 }
 

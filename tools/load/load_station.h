@@ -6,6 +6,8 @@
 // windows take it; refused: try again), add items (the basket entry), open
 // the bill and settle it in cash with the cash button's operation (the
 // authorising operator must hold the settling right), release the lock.
+// An add or a settlement that meets a conflict with another station's
+// transaction is tried again (see load_retry.h).
 
 #include "db/connection.h"
 #include "sales/basket_entry.h"
@@ -13,6 +15,7 @@
 #include "session/dialogs.h"
 #include "session/login_db.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +58,12 @@ LoadItem itemOf(int numer);
 
 struct CycleResult {
   bool ok = false;
-  int lockRefusals = 0;  // times the table was held by another station
-  std::string message;   // what stopped it
+  int lockRefusals = 0;     // times the table was held by another station
+  int conflictRetries = 0;  // steps tried again after a conflict
+  int settledItems = 0;     // items settled by this cycle (all or none)
+  int leftItems = 0;        // items left on the table's bill by a failed cycle
+  std::string step;         // the step that stopped it ("adding item 7", …)
+  std::string message;      // its message
 };
 
 class LoadStation {
@@ -69,8 +76,13 @@ class LoadStation {
   bool ready(std::string& why);
 
   // One bill at table `stolik`: `numery` items (see itemOf; −1: the
-  // catalogue price of a service) added and settled in cash.
-  CycleResult cycle(int stolik, const std::vector<int>& numery);
+  // catalogue price of a service) added and settled in cash. A step is
+  // tried again at most `maxRetries` times after a conflict.
+  CycleResult cycle(int stolik, const std::vector<int>& numery, int maxRetries = 5);
+  // Runs before each retry (given its number); by default a short random
+  // pause, so that the stations in conflict do not meet again at once.
+  void setBeforeRetry(std::function<void(int)> f) { FPrzedPowtorzeniem = std::move(f); }
+  db::TDM1& dm() { return FDm; }
 
  private:
   db::TDM1 FDm;
@@ -81,6 +93,7 @@ class LoadStation {
   session::BazaOperatorow FOperatorzy;
   ToolAuthorisation FAutoryzacja;
   sales::UstawieniaRozliczenia FUst;
+  std::function<void(int)> FPrzedPowtorzeniem;
 };
 
 }  // namespace vardum::load

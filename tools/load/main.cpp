@@ -6,6 +6,7 @@
 // resident memory.
 #include "tools/load/load_checks.h"
 #include "tools/load/load_options.h"
+#include "tools/load/load_report.h"
 #include "tools/load/load_start.h"
 #include "tools/load/load_station.h"
 
@@ -50,15 +51,21 @@ long long residentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-int printChecks(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items) {
-  const CheckReport c = checkRun(dm, prefix, items);
-  std::printf("check: %d receipts, %d lines for %zu items\n", c.receipts, c.lines, items.size());
+int printChecks(db::TDM1& dm, const std::string& prefix, const std::vector<int>& items,
+                const std::vector<int>& leftBehind = {}) {
+  const CheckReport c = checkRun(dm, prefix, items, leftBehind);
+  std::printf(
+      "check: %d receipts, %d lines for %zu items settled by their stations and %zu left on the "
+      "bills of failed stations\n",
+      c.receipts, c.lines, items.size(), leftBehind.size());
   for (const auto& f : c.faults) std::printf("FAULT: %s\n", f.c_str());
   if (c.faults.empty()) std::printf("check: no item lost or duplicated, numbering consecutive: OK\n");
   return c.faults.empty() ? 0 : 1;
 }
 
-// A station process: connects, says READY, waits for the start line, works.
+// A station process: connects, says READY, waits for the start line, works
+// through its bills; its last line is its report (load_report.h). A step
+// that fails for another reason than a conflict stops it.
 int runWorker(const Options& o, const db::ConnectionParams& params) {
   LoadStation s(params, stationId(o.run, o.worker), o.worker + 1, o.operatorId);
   std::string why;
@@ -71,20 +78,29 @@ int runWorker(const Options& o, const db::ConnectionParams& params) {
   std::string line;
   std::getline(std::cin, line);
   const std::vector<int> items = itemsOf(o, o.worker);
-  int refusals = 0;
-  for (std::size_t i = 0, c = 0; i < items.size(); i += o.perReceipt, ++c) {
+  StationReport report;
+  report.ok = true;
+  for (std::size_t i = 0, c = 0; i < items.size() && report.ok; i += o.perReceipt, ++c) {
     const std::vector<int> bill(
         items.begin() + i,
         items.begin() + std::min(items.size(), i + static_cast<std::size_t>(o.perReceipt)));
-    const CycleResult r = s.cycle(kFirstTable + static_cast<int>((o.worker + c) % o.tables), bill);
-    refusals += r.lockRefusals;
+    CycleResult r;
+    try {
+      r = s.cycle(kFirstTable + static_cast<int>((o.worker + c) % o.tables), bill, o.retries);
+    } catch (const std::exception& e) {
+      // A lost connection: nothing more can be done at this station.
+      r.step = "bill " + std::to_string(c + 1);
+      r.message = e.what();
+    }
+    report.refusals += r.lockRefusals;
+    report.retries += r.conflictRetries;
+    report.settled += r.settledItems;
     if (!r.ok) {
-      std::printf("FAILED %s\n", r.message.c_str());
-      return 1;
+      report = {false, report.settled, r.leftItems, report.refusals, report.retries, r.step, r.message};
     }
   }
-  std::printf("DONE refusals=%d\n", refusals);
-  return 0;
+  std::printf("%s\n", reportLine(report).c_str());
+  return report.ok ? 0 : 1;
 }
 
 int runLoad(Options o, const db::ConnectionParams& params) {
@@ -118,31 +134,46 @@ int runLoad(Options o, const db::ConnectionParams& params) {
     std::fprintf(stderr, "load: a station did not take the start line\n");
     ++failed;
   }
-  int refusals = 0;
-  for (auto& p : procs) {
-    p->waitForFinished(-1);
-    const QByteArray out = p->readAllStandardOutput().trimmed();
-    if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-      std::fprintf(stderr, "load: station failed: %s\n", out.constData());
+  // Every station finishes; one that failed is reported with its step and
+  // message, and the checks cover what the stations did settle.
+  int refusals = 0, retries = 0;
+  std::vector<int> settled, leftBehind;
+  for (int w = 0; w < o.stations; ++w) {
+    QProcess& p = *procs[static_cast<std::size_t>(w)];
+    p.waitForFinished(-1);
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    const auto r = parseReport(lines.last().trimmed().toStdString());
+    const std::string id = stationId(o.run, w);
+    if (!r || p.exitStatus() != QProcess::NormalExit) {
+      std::fprintf(stderr, "load: station %s ended without its report: %s\n", id.c_str(),
+                   lines.last().constData());
       ++failed;
-    } else if (const auto at = out.lastIndexOf("refusals="); at >= 0) {
-      refusals += out.mid(at + 9).toInt();
+      continue;
     }
+    if (!r->ok) {
+      std::fprintf(stderr, "load: station %s failed at %s: %s\n", id.c_str(), r->step.c_str(),
+                   r->message.c_str());
+      ++failed;
+    }
+    refusals += r->refusals;
+    retries += r->retries;
+    // Its bills went in order: the settled ones, then the one it failed on.
+    const std::vector<int> own = itemsOf(o, w);
+    const auto done = own.begin() + std::min<std::size_t>(own.size(), r->settled);
+    settled.insert(settled.end(), own.begin(), done);
+    leftBehind.insert(leftBehind.end(), done, done + std::min<std::ptrdiff_t>(own.end() - done, r->left));
   }
   const double seconds = timer.elapsed() / 1000.0;
   if (!ready) return 1;
-  const int total = o.stations * o.items;
   std::printf(
-      "load: %d stations x %d items (%d per receipt, %d shared tables): %.2f s, %.1f items/s, "
-      "%d table lock refusals\n",
-      o.stations, o.items, o.perReceipt, o.tables, seconds, total / seconds, refusals);
+      "load: %d stations x %d items (%d per receipt, %d shared tables): %.2f s, %.1f items/s settled, "
+      "%d table lock refusals, %d steps tried again after a conflict, %d stations failed\n",
+      o.stations, o.items, o.perReceipt, o.tables, seconds, settled.size() / seconds, refusals, retries,
+      failed);
 
   db::TDM1 dm;
   if (!dm.open(params)) return 1;
-  std::vector<int> all;
-  for (int w = 0; w < o.stations; ++w)
-    for (int n : itemsOf(o, w)) all.push_back(n);
-  return printChecks(dm, prefixOf(o.run), all) | (failed ? 1 : 0);
+  return printChecks(dm, prefixOf(o.run), settled, leftBehind) | (failed ? 1 : 0);
 }
 
 int runLeakCheck(Options o, const db::ConnectionParams& params) {
@@ -164,9 +195,9 @@ int runLeakCheck(Options o, const db::ConnectionParams& params) {
       before = residentBytes();
       timer.start();
     }
-    const CycleResult r = s.cycle(kFirstTable, {c});
+    const CycleResult r = s.cycle(kFirstTable, {c}, o.retries);
     if (!r.ok) {
-      std::fprintf(stderr, "leakcheck: cycle %d: %s\n", c, r.message.c_str());
+      std::fprintf(stderr, "leakcheck: cycle %d, %s: %s\n", c, r.step.c_str(), r.message.c_str());
       return 1;
     }
     items.push_back(c);

@@ -155,6 +155,8 @@ TEST_F(CrossStationCrash, SettlementKilledAtEveryStepLeavesNoPartialReceiptNorLo
     }
     if (zakonczony) break;
   }
+  // The kill points, for the record of a run ("STOP <step> <call>").
+  for (const auto& z : zabite) std::cout << z << "\n";
   std::cout << "killed at " << zabite.size() << " steps; settled " << rozliczone << " times" << std::endl;
   // The settlement has many steps; each was a kill point.
   EXPECT_GT(zabite.size(), 15u);

@@ -3,6 +3,7 @@
 // history's receipts, INFO values and per-operator takings.
 #include "reports/history.h"
 #include "reports/table_issue.h"
+#include "tests/support/fake_printing.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,44 @@ TEST_F(WydanieStolika, EmptyTablePrintsNothingOnEitherLayout) {
   const DaneWydania d = czytajWydanie(station(), 1, x);
   EXPECT_TRUE(ukladWydania(UkladWydania::Arkusz, x, d, QDateTime::currentDateTime()).strony.empty());
   EXPECT_TRUE(ukladWydania(UkladWydania::Waski, x, d, QDateTime::currentDateTime()).strony.empty());
+}
+
+// The sound follows a printed document only: not a refused job, not the
+// preview, not a table with nothing to print.
+TEST_F(WydanieStolika, SoundAfterAPrintedDocumentOnly) {
+  struct Case {
+    const char* opis;
+    int stolik;
+    bool podglad;
+    bool odmowa;
+    bool ok;
+    bool gra;
+  } cases[] = {
+      {"printed", 5, false, false, true, true},
+      {"refused", 5, false, true, false, false},
+      {"preview", 5, true, false, true, false},
+      {"empty table", 9, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    for (UkladWydania u : {UkladWydania::Waski, UkladWydania::Arkusz}) {
+      testing::DrukowanieTestowe druk;
+      if (c.odmowa) druk.odmowy["KUCHNIA"] = "Drukarka nie odpowiada";
+      testing::DzwiekTestowy dzwiek;
+      ParametryWydania x = p();
+      x.stolik = c.stolik;
+      x.dzwiek = &dzwiek;
+      util::TWydruk td;
+      td.drukarka = "KUCHNIA";
+      td.podglad = c.podglad;
+      CelRaportu cel;
+      cel.drukowanie = &druk;
+      cel.podglad = [](const PodgladRaportu&) {};
+      const WynikRaportu w = drukujWydanie(station(), db::StationContext{1, 1, 1}, td, u, x, cel);
+      EXPECT_EQ(w.ok, c.ok) << c.opis;
+      EXPECT_EQ(w.komunikat, c.odmowa ? "Drukarka nie odpowiada" : "") << c.opis;
+      EXPECT_EQ(dzwiek.zagrane.size(), c.gra ? 1u : 0u) << c.opis;
+    }
+  }
 }
 
 TEST(UkladWydania, ComponentsUnlessLeftOutOrTheSingleConfiguredItem) {

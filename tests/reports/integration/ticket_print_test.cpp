@@ -1,4 +1,5 @@
 #include "reports/ticket_print.h"
+#include "tests/support/fake_printing.h"
 #include "tests/support/private_cups.h"
 #include "tests/support/test_database.h"
 
@@ -105,8 +106,11 @@ TEST_F(TicketPrinting, TwoPrintersEachGetTheirOwnItemsWithBellsAndTheRowsAreMark
 
 TEST_F(TicketPrinting, UnknownPrinterFailsLeavesItsRowsUnmarkedAndIsNamedToTheOperator) {
   QSignalSpy doBaru(bar, &simkitchen::SymulatorKuchni::odebrano);
+  testing::DzwiekTestowy dzwiek;
   const WynikZamowienia w =
-      wyslijZamowienie(station(), ctx, druk, 0, "BAR1", zamowienie({"Pizzeria", "BAR"}));
+      wyslijZamowienie(station(), ctx, druk, 0, "BAR1", zamowienie({"Pizzeria", "BAR"}), &dzwiek);
+  // One sound, for the ticket that printed.
+  EXPECT_EQ(dzwiek.zagrane, std::vector<std::string>{"gpzd/dd-wyd.wav"});
   EXPECT_FALSE(w.wszystkie());
   EXPECT_FALSE(w.zadna());
   EXPECT_FALSE(w.drukarki[0].wydrukowano);
@@ -121,17 +125,27 @@ TEST_F(TicketPrinting, UnknownPrinterFailsLeavesItsRowsUnmarkedAndIsNamedToTheOp
 TEST_F(TicketPrinting, APrinterWithoutRowsPrintsNothingAndRefusalsMarkNothing) {
   class Odmowa : public platform::Drukowanie {
    public:
-    int wywolan = 0;
+    int wywolan = 0, wRunnerze = 0;
+    bool runner = false;
     platform::WynikZlecenia wyslij(const std::string&, const std::string&,
                                    const std::vector<platform::DokumentWydruku>&) override {
       ++wywolan;
+      if (runner) ++wRunnerze;
       return {false, 0, "", "Drukarka odrzuciła wydruk"};
+    }
+    void wykonaj(const std::function<void()>& wydruk) override {
+      runner = true;
+      wydruk();
+      runner = false;
     }
   } odmowa;
   auto z = zamowienie({"Drukarka bez pozycji", "Kuchnia główna"});
   z.jakie = TJakie::Nowe;
-  const WynikZamowienia w = wyslijZamowienie(station(), ctx, odmowa, 1, "BAR1", z);
-  EXPECT_EQ(odmowa.wywolan, 1);  // the empty ticket never reached the printer
+  testing::DzwiekTestowy dzwiek;
+  const WynikZamowienia w = wyslijZamowienie(station(), ctx, odmowa, 1, "BAR1", z, &dzwiek);
+  EXPECT_EQ(odmowa.wywolan, 1);         // the empty ticket never reached the printer
+  EXPECT_EQ(odmowa.wRunnerze, 1);       // sent with the print runner on screen
+  EXPECT_TRUE(dzwiek.zagrane.empty());  // nothing printed, nothing played
   EXPECT_TRUE(w.drukarki[0].wydrukowano);
   EXPECT_FALSE(w.drukarki[1].wydrukowano);
   EXPECT_EQ(znaczniki(), "T/0 T/0 T/3 T/0 ");

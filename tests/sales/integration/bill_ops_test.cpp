@@ -235,5 +235,35 @@ TEST_F(BillOps, OccupancyAndServiceStock) {
   EXPECT_NEAR(static_cast<double>(it->ilosc), 100.0, 1e-9);
 }
 
+// The list reads how many rows to expect before it reads them; the two
+// statements must agree on which goods and services belong to the group.
+TEST_F(BillOps, ProductListCountsTheRowsItReads) {
+  exec(
+      "insert into MAGAZYN (ID, NAZWA, GRUPA, MAGAZYN, CENA_SPRZEDAZY, ILOSC, JM, WYLACZONE, VAT_SPRZ) "
+      "values "
+      "(9001, 'Wyłączony', 'M', 1, 5, 1, 'szt.', 'T', '23')");
+  exec(
+      "insert into MAGAZYN (ID, NAZWA, GRUPA, MAGAZYN, CENA_SPRZEDAZY, ILOSC, JM, WYLACZONE, VAT_SPRZ) "
+      "values "
+      "(9002, 'Inny magazyn', 'M', 2, 5, 1, 'szt.', 'N', '23')");
+  exec(
+      "insert into MAGAZYN (ID, NAZWA, GRUPA, MAGAZYN, CENA_SPRZEDAZY, ILOSC, JM, WYLACZONE, VAT_SPRZ) "
+      "values "
+      "(9003, 'Ąbecadło', 'M', 1, 5, 1, 'szt.', 'N', '23')");
+  const auto lista = czytajListe(station(), stacja, 'M');
+  db::Value ile;
+  ASSERT_TRUE(station().oneValue(
+      kLiczbaPozycjiListy, "GRUPA;MID;SID",
+      {db::Value("M"), db::Value(stacja.magazynTowarow), db::Value(stacja.magazynUslug)}, ile));
+  EXPECT_EQ(static_cast<std::int64_t>(lista.size()), ile.toInt64());
+  const auto jest = [&](int id) {
+    return std::any_of(lista.begin(), lista.end(), [&](const auto& p) { return p.id == id && p.co == "T"; });
+  };
+  EXPECT_FALSE(jest(9001));
+  EXPECT_FALSE(jest(9002));
+  EXPECT_TRUE(jest(9003));
+  EXPECT_TRUE(std::any_of(lista.begin(), lista.end(), [](const auto& p) { return p.co == "P"; }));
+}
+
 }  // namespace
 }  // namespace vardum::sales::testing
