@@ -39,6 +39,9 @@ TEST(RaportAwarii, ChildKilledBySigsegvLeavesAnOwnerOnlyReport) {
   QProcess dziecko;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VARDUM_STATE_DIR", stan.path());
+  // In the sanitizer build the handler before ours is the sanitizer's, which
+  // ends the process with an exit code; without it the default action kills it.
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
   dziecko.setProcessEnvironment(env);
   dziecko.start(QCoreApplication::applicationFilePath(), {"--crash"});
   ASSERT_TRUE(dziecko.waitForFinished(30000));
