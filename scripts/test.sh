@@ -52,13 +52,8 @@ if [ "${SANITIZE:-all}" != 0 ]; then
   started=$(date +%s)
   # Test programs not built here show up as <name>_NOT_BUILT; the package
   # test needs the normal build.
-  # A test that fails is run once more: LeakSanitizer's own tracer now and
-  # then crashes at exit while the embedded engine's threads wind down
-  # ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal
-  # error") after every test passed. A sanitizer report in our code repeats
-  # and still fails the round; the first try's output stays in the log.
   ctest --test-dir "$SAN_DIR" --output-on-failure -j"$(nproc)" --timeout 1200 \
-    --repeat until-pass:2 -E '_NOT_BUILT$|^package\.' || status=$?
+    -E '_NOT_BUILT$|^package\.' || status=$?
   echo "sanitizer tests: $(($(date +%s) - started)) s"
 fi
 exit $status
