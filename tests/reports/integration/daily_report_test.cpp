@@ -1,4 +1,5 @@
 #include "reports/daily.h"
+#include "tests/support/print_history_count.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +96,7 @@ class DailyReport : public testing::DatabaseTest {
     td.dt1 = td.dt2 = QDateTime(QDate(2024, 5, 10), QTime(12, 0));
     return td;
   }
-  int historia(const char* rodzaj) {
-    db::Value v;
-    station().oneValue(std::string("select count(*) from WYD_HIS_DRUKARKA where RODZAJ = '") + rodzaj + "'",
-                       "", {}, v);
-    return v.toInt();
-  }
+  int historia(const char* rodzaj) { return vardum::testing::wpisyHistoriiWydrukow(station(), rodzaj); }
   db::StationContext ctx{1, 1, 7};
 };
 

@@ -4,6 +4,7 @@
 #include "reports/ui/his_lista.h"
 #include "reports/ui/podglad.h"
 #include "tests/support/fake_printing.h"
+#include "tests/support/print_history_count.h"
 #include "tests/support/test_database.h"
 
 #include <QApplication>
@@ -38,12 +39,7 @@ class HistoryPrint : public testing::DatabaseTest {
     u.dzien = QDate(2024, 5, 10);
     return u;
   }
-  int historia(const char* rodzaj) {
-    db::Value v;
-    station().oneValue(std::string("select count(*) from WYD_HIS_DRUKARKA where RODZAJ = '") + rodzaj + "'",
-                       "", {}, v);
-    return v.toInt();
-  }
+  int historia(const char* rodzaj) { return vardum::testing::wpisyHistoriiWydrukow(station(), rodzaj); }
   db::StationContext ctx{1, 1, 7};
 };
 
