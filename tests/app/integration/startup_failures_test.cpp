@@ -36,6 +36,15 @@ bool czekajNa(ProcesStacji& s, QByteArray& bledy, const QByteArray& tekst) {
   return bledy.contains(tekst);
 }
 
+// Starts the station and collects its standard error until it asks for the
+// log-in; the failure names its exit code and what it wrote.
+::testing::AssertionResult startDoLogowania(ProcesStacji& s, QByteArray& bledy) {
+  s.p.start();
+  if (!s.p.waitForStarted()) return ::testing::AssertionFailure() << "not started";
+  if (czekajNa(s, bledy, "asking for the log-in")) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "exit " << s.p.exitCode() << ": " << bledy.toStdString();
+}
+
 }  // namespace
 
 TEST(StartStacji, LookUpTheDatabaseRefusesIsSkipped) {
@@ -56,11 +65,8 @@ TEST(StartStacji, LookUpTheDatabaseRefusesIsSkipped) {
     }
 
     ProcesStacji stacja(f);
-    stacja.p.start();
-    ASSERT_TRUE(stacja.p.waitForStarted());
     QByteArray bledy;
-    ASSERT_TRUE(czekajNa(stacja, bledy, "asking for the log-in"))
-        << "exit " << stacja.p.exitCode() << ": " << bledy.toStdString();
+    ASSERT_TRUE(startDoLogowania(stacja, bledy));
     EXPECT_TRUE(bledy.contains("not read")) << bledy.toStdString();
 
     stacja.p.terminate();
@@ -108,11 +114,8 @@ TEST(StartStacji, ConnectionFileOfTheSettingsFolderComesFirst) {
   f.env.insert("VARDUM_DIALOGI_ENTER", "1");
 
   ProcesStacji stacja(f);
-  stacja.p.start();
-  ASSERT_TRUE(stacja.p.waitForStarted());
   QByteArray bledy;
-  ASSERT_TRUE(czekajNa(stacja, bledy, "asking for the log-in"))
-      << "exit " << stacja.p.exitCode() << ": " << bledy.toStdString();
+  ASSERT_TRUE(startDoLogowania(stacja, bledy));
   stacja.p.terminate();
   ASSERT_TRUE(stacja.p.waitForFinished(30000));
 }
@@ -122,11 +125,8 @@ TEST(StartStacji, LongLivedWindowsAreCreatedInTheirOrderBeforeTheLogIn) {
   ASSERT_TRUE(f.przygotuj());
   ASSERT_TRUE(bazaDemo(f));
   ProcesStacji stacja(f);
-  stacja.p.start();
-  ASSERT_TRUE(stacja.p.waitForStarted());
   QByteArray bledy;
-  ASSERT_TRUE(czekajNa(stacja, bledy, "asking for the log-in"))
-      << "exit " << stacja.p.exitCode() << ": " << bledy.toStdString();
+  ASSERT_TRUE(startDoLogowania(stacja, bledy));
   QStringList okna;
   for (const QByteArray& linia : bledy.split('\n')) {
     const QByteArray poczatek = "vardum.jxt: window ";
